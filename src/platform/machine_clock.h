@@ -1,0 +1,85 @@
+// Machine time: the one clock behind every wait of the program (scan lines, frames, timer
+// ticks, milliseconds, keys).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+
+namespace zdn {
+
+// Exact products of machine time and the clock rates need more than 64 bits after a few hours.
+__extension__ using Wide = __int128;
+
+// Nanoseconds since the machine was switched on.
+using MachineTime = std::int64_t;
+inline constexpr MachineTime kNever = std::numeric_limits<MachineTime>::max();
+
+// The VGA's 25.175 MHz dot clock, 800 dots a scan line and 449 lines a frame (text mode 3 and
+// mode 13h alike): 31.469 kHz lines, 70.086 Hz frames. A line is 32,000,000 / 1007 ns.
+inline constexpr std::int64_t kScanLinesPerFrame = 449;
+// The system timer: 1,193,182 Hz divided by 65536, about 18.2 ticks a second.
+inline constexpr std::int64_t kTimerInputHz = 1'193'182;
+inline constexpr std::int64_t kTimerDivisor = 65'536;
+
+constexpr MachineTime Milliseconds(std::int64_t ms) { return ms * 1'000'000; }
+
+// Index of the scan line (or frame, or timer tick) under way at `t`; line n begins at
+// ScanLineStart(n). The boundaries are computed exactly, so counting them is exact too.
+constexpr std::int64_t ScanLineAt(MachineTime t) {
+  return static_cast<std::int64_t>(static_cast<Wide>(t) * 1007 / 32'000'000);
+}
+constexpr MachineTime ScanLineStart(std::int64_t line) {
+  return static_cast<MachineTime>((static_cast<Wide>(line) * 32'000'000 + 1006) / 1007);
+}
+constexpr std::int64_t FrameAt(MachineTime t) { return ScanLineAt(t) / kScanLinesPerFrame; }
+constexpr MachineTime FrameStart(std::int64_t frame) {
+  return ScanLineStart(frame * kScanLinesPerFrame);
+}
+constexpr std::int64_t TickAt(MachineTime t) {
+  return static_cast<std::int64_t>(static_cast<Wide>(t) * kTimerInputHz /
+                                   (static_cast<Wide>(kTimerDivisor) * 1'000'000'000));
+}
+constexpr MachineTime TickStart(std::int64_t tick) {
+  const Wide denominator = kTimerInputHz;
+  const Wide numerator = static_cast<Wide>(tick) * kTimerDivisor * 1'000'000'000;
+  return static_cast<MachineTime>((numerator + denominator - 1) / denominator);
+}
+
+// The moment the next scan line (or frame) begins, strictly after `t`: a wait that starts
+// right at a boundary waits for the following one, as polling the status bit does.
+constexpr MachineTime NextScanLineStart(MachineTime t) { return ScanLineStart(ScanLineAt(t) + 1); }
+constexpr MachineTime NextFrameStart(MachineTime t) { return FrameStart(FrameAt(t) + 1); }
+
+enum class ClockKind {
+  // A wait moves machine time straight to its end: exact and as fast as the host allows.
+  Virtual,
+  // Machine time keeps pace with the wall clock: a wait sleeps until its end.
+  Real,
+};
+
+class MachineClock {
+ public:
+  explicit MachineClock(ClockKind kind = ClockKind::Virtual);
+
+  ClockKind kind() const { return kind_; }
+  MachineTime Now() const { return now_; }
+
+  // Moves machine time forward to `t` (never back).
+  void AdvanceTo(MachineTime t) {
+    if (t > now_) now_ = t;
+  }
+
+  // Real clock: how far the wall clock has gone since the machine was switched on.
+  MachineTime WallNow() const;
+  // Real clock: brings machine time up to the wall clock, after the program has spent real
+  // time waiting for something outside the machine (a key, the host's standard input).
+  void CatchUpWithWall();
+
+ private:
+  ClockKind kind_;
+  MachineTime now_ = 0;
+  std::chrono::steady_clock::time_point origin_;
+};
+
+}  // namespace zdn
