@@ -1,0 +1,38 @@
+#include "support/platform_fixture.h"
+
+#include "platform/console.h"
+#include "platform/vga_kit.h"
+
+namespace zdn::testing {
+
+void ResetPlatform(bool startConsole) {
+  pc.display = nullptr;
+  pc.script = nullptr;
+  ResetMachine(ClockKind::Virtual);
+  ResetExitChain();
+  ResetConsole();
+  ResetVgaKit();
+  if (startConsole) StartConsole();
+}
+
+void Type(std::string_view cp437Text) {
+  for (char c : cp437Text) pc.keyboard.Push(KeyStroke::Character(static_cast<std::uint8_t>(c)));
+}
+
+void Press(KeyStroke key) { pc.keyboard.Push(key); }
+
+std::uint8_t CharAt(int column, int row) {
+  return pc.textPage[static_cast<std::size_t>(2 * ((row - 1) * kTextColumns + column - 1))];
+}
+
+std::uint8_t AttributeAt(int column, int row) {
+  return pc.textPage[static_cast<std::size_t>(2 * ((row - 1) * kTextColumns + column - 1) + 1)];
+}
+
+std::string RowText(int row, int first, int last) {
+  std::string text;
+  for (int column = first; column <= last; ++column) text += static_cast<char>(CharAt(column, row));
+  return text;
+}
+
+}  // namespace zdn::testing

@@ -1,0 +1,47 @@
+// A freshly switched-on machine for in-process tests: virtual clock, no display, no script.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "platform/exit_chain.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+
+namespace zdn::testing {
+
+// Switches the machine on afresh and, unless told otherwise, starts the console.
+void ResetPlatform(bool startConsole = true);
+
+// Types keys into the keyboard queue.
+void Type(std::string_view cp437Text);
+void Press(KeyStroke key);
+inline constexpr KeyStroke kEnter = KeyStroke::Character(13);
+inline constexpr KeyStroke kUp = KeyStroke::Extended(72);
+inline constexpr KeyStroke kDown = KeyStroke::Extended(80);
+
+// The character and attribute of a page cell, 1-based as the console counts.
+std::uint8_t CharAt(int column, int row);
+std::uint8_t AttributeAt(int column, int row);
+// The characters of a row, columns first..last (1-based, inclusive).
+std::string RowText(int row, int first = 1, int last = 80);
+
+// Runs `body` and returns how the program ended; fails the test if it did not end.
+template <typename Body>
+ProgramTermination RunToTermination(Body&& body) {
+  try {
+    body();
+  } catch (ProgramTermination& termination) {
+    return termination;
+  }
+  ADD_FAILURE() << "the program did not end";
+  return {};
+}
+
+class PlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetPlatform(); }
+};
+
+}  // namespace zdn::testing

@@ -1,0 +1,133 @@
+#include "support/run_zdnapp.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace zdn::testing {
+namespace {
+
+std::filesystem::path FreshFolder() {
+  static std::atomic<int> counter{0};
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("zdnapp-test-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(counter++));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string JsonField(const std::string& json, const std::string& key) {
+  const auto at = json.find("\"" + key + "\":");
+  if (at == std::string::npos) return {};
+  std::size_t start = at + key.size() + 3;
+  while (start < json.size() && json[start] == ' ') ++start;
+  std::size_t end = start;
+  if (json[start] == '"') {
+    end = json.find('"', start + 1);
+    return json.substr(start + 1, end - start - 1);
+  }
+  while (end < json.size() && json[end] != ',' && json[end] != '}' && json[end] != '\n') ++end;
+  return json.substr(start, end - start);
+}
+
+std::vector<std::uint8_t> AsBytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+}  // namespace
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+RunResult RunZdnapp(const RunOptions& options) {
+  RunResult result;
+  result.workFolder = FreshFolder();
+  result.snapshotFolder = result.workFolder / "snaps";
+  const auto keys = result.workFolder / "keys.txt";
+  const auto input = result.workFolder / "stdin.txt";
+  const auto output = result.workFolder / "stdout.txt";
+  const auto errors = result.workFolder / "stderr.txt";
+  WriteFileBytes(keys, options.keyScript);
+  WriteFileBytes(input, options.standardInput);
+
+  std::vector<std::string> arguments = {ZDNAPP_PATH, "--display=" + options.display,
+                                        "--keys=" + keys.string()};
+  if (options.snapshots) arguments.push_back("--snapshots=" + result.snapshotFolder.string());
+  for (const auto& extra : options.extraArguments) arguments.push_back(extra);
+
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    if (::chdir(result.workFolder.c_str()) != 0) ::_exit(120);
+    const int in = ::open(input.c_str(), O_RDONLY);
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) ::_exit(121);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(122);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.standardOutput = ReadFileBytes(output);
+  result.standardError = ReadFileBytes(errors);
+  return result;
+}
+
+std::optional<Snapshot> LoadSnapshot(const std::filesystem::path& folder, const std::string& name) {
+  const auto jsonPath = folder / (name + ".json");
+  if (!std::filesystem::exists(jsonPath)) return std::nullopt;
+  const std::string json = ReadFileBytes(jsonPath);
+  Snapshot snapshot;
+  snapshot.mode = JsonField(json, "mode");
+  snapshot.timeNs = std::stoll(JsonField(json, "time_ns"));
+  snapshot.frame = std::stoll(JsonField(json, "frame"));
+  snapshot.ticks = static_cast<unsigned>(std::stoul(JsonField(json, "ticks")));
+  snapshot.cursorColumn = std::stoi(JsonField(json, "column"));
+  snapshot.cursorRow = std::stoi(JsonField(json, "row"));
+  snapshot.cursorVisible = JsonField(json, "visible") == "true";
+  snapshot.attribute = static_cast<unsigned>(std::stoul(JsonField(json, "attribute")));
+  const std::string dac = JsonField(json, "dac");
+  for (std::size_t i = 0; i + 1 < dac.size(); i += 2)
+    snapshot.dac.push_back(static_cast<std::uint8_t>(std::stoul(dac.substr(i, 2), nullptr, 16)));
+  if (snapshot.mode == "text") {
+    snapshot.textPage = AsBytes(ReadFileBytes(folder / (name + ".bin")));
+    snapshot.text = ReadFileBytes(folder / (name + ".txt"));
+  } else {
+    snapshot.frameBuffer = AsBytes(ReadFileBytes(folder / (name + ".raw")));
+  }
+  return snapshot;
+}
+
+std::uint8_t Snapshot::CharAt(int column, int row) const {
+  return textPage.at(static_cast<std::size_t>(2 * ((row - 1) * 80 + column - 1)));
+}
+
+std::uint8_t Snapshot::AttributeAt(int column, int row) const {
+  return textPage.at(static_cast<std::size_t>(2 * ((row - 1) * 80 + column - 1) + 1));
+}
+
+std::string Snapshot::RowText(int row, int first, int last) const {
+  std::string cells;
+  for (int column = first; column <= last; ++column) cells += static_cast<char>(CharAt(column, row));
+  return cells;
+}
+
+}  // namespace zdn::testing

@@ -1,0 +1,55 @@
+// Runs the real zdnapp program headless, in a fresh working folder, and reads what it left.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zdn::testing {
+
+struct RunOptions {
+  std::string keyScript;               // the --keys file's text
+  std::string standardInput = "\n";    // what the banner's line read gets
+  std::vector<std::string> extraArguments;
+  bool snapshots = true;               // pass --snapshots=<work>/snaps
+  std::string display = "headless";
+};
+
+struct RunResult {
+  int exitCode = -1;
+  std::string standardOutput;
+  std::string standardError;
+  std::filesystem::path workFolder;      // the program's current directory
+  std::filesystem::path snapshotFolder;  // <work>/snaps
+};
+
+// Runs zdnapp to its end and returns how it ended; the work folder stays for the test to read.
+RunResult RunZdnapp(const RunOptions& options);
+
+// A snapshot the program wrote.
+struct Snapshot {
+  std::string mode;  // "text" or "graphics"
+  std::int64_t timeNs = 0;
+  std::int64_t frame = 0;
+  unsigned ticks = 0;
+  int cursorColumn = 0, cursorRow = 0;
+  bool cursorVisible = false;
+  unsigned attribute = 0;
+  std::vector<std::uint8_t> dac;         // 768 bytes
+  std::vector<std::uint8_t> textPage;    // 4000 bytes in text mode
+  std::vector<std::uint8_t> frameBuffer; // 64000 bytes in graphics mode
+  std::string text;                      // NAME.txt
+
+  std::uint8_t CharAt(int column, int row) const;       // 1-based
+  std::uint8_t AttributeAt(int column, int row) const;  // 1-based
+  std::string RowText(int row, int first = 1, int last = 80) const;  // code page 437 bytes
+};
+
+// Reads NAME.* from the folder; nullopt if NAME.json is missing.
+std::optional<Snapshot> LoadSnapshot(const std::filesystem::path& folder, const std::string& name);
+
+std::string ReadFileBytes(const std::filesystem::path& path);
+
+}  // namespace zdn::testing
