@@ -49,8 +49,7 @@ std::string PrepareSnapshotFolder(const std::filesystem::path& folder) {
   if (!std::filesystem::is_directory(folder))
     return "the snapshot folder " + folder.string() + " is not a folder";
   if (::access(folder.c_str(), W_OK | X_OK) != 0)
-    return "cannot write into the snapshot folder " + folder.string() + ": " +
-           std::strerror(errno);
+    return "cannot write into the snapshot folder " + folder.string() + ": " + std::strerror(errno);
   return {};
 }
 
@@ -76,12 +75,13 @@ int main(int argc, char** argv) {
   if (options.keys) {
     std::ifstream in(*options.keys, std::ios::binary);
     if (!in)
-      return Refuse("cannot read the key script " + options.keys->string() + ": " +
-                        std::strerror(errno),
-                    false);
+      return Refuse(
+          "cannot read the key script " + options.keys->string() + ": " + std::strerror(errno),
+          false);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     zdn::KeyScript script = zdn::ParseKeyScript(text);
-    if (script.error) return Refuse(options.keys->string() + ": " + script.error->Describe(), false);
+    if (script.error)
+      return Refuse(options.keys->string() + ": " + script.error->Describe(), false);
     tokens = std::move(script.tokens);
   }
   if (options.snapshots) {
@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
     end = std::move(termination);
   } catch (const std::bad_alloc&) {
     zdn::RunExitSteps();
-    end = {zdn::kOutOfMemory, zdn::RunTimeErrorText(zdn::kOutOfMemory, std::source_location::current()),
+    end = {zdn::kOutOfMemory,
+           zdn::RunTimeErrorText(zdn::kOutOfMemory, std::source_location::current()),
            "zdnapp: out of memory"};
   }
 

@@ -107,6 +107,8 @@ std::string UsageText() {
          "script runs out, 255 after Ctrl+Break, else the run-time error's code.\n";
 }
 
-std::string VersionText() { return "zdnapp 1.0.0\n"; }
+std::string VersionText() {
+  return "zdnapp 1.0.0\n";
+}
 
 }  // namespace zdn

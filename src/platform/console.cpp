@@ -20,8 +20,8 @@ struct ConsoleState {
 };
 ConsoleState console;
 
-constexpr std::uint8_t kBackspace = 8, kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kCtrlS = 19,
-                       kEnter = 13, kEsc = 27;
+constexpr std::uint8_t kBackspace = 8, kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kCtrlS = 19, kEnter = 13,
+                       kEsc = 27;
 
 std::size_t CellOffset(int column, int row) {
   return static_cast<std::size_t>(2 * (row * kTextColumns + column));
@@ -139,7 +139,9 @@ void StartConsole() {
   if (pc.display != nullptr) pc.display->Start(pc);
 }
 
-bool ConsoleStarted() { return console.started; }
+bool ConsoleStarted() {
+  return console.started;
+}
 
 void SetTextMode() {
   pc.mode = VideoMode::Text;
@@ -165,10 +167,16 @@ void MoveCursor(int column, int row) {
   pc.cursor = {column - 1, row - 1};
 }
 
-int CursorColumn() { return pc.cursor.column + 1; }
-int CursorRow() { return pc.cursor.row + 1; }
+int CursorColumn() {
+  return pc.cursor.column + 1;
+}
+int CursorRow() {
+  return pc.cursor.row + 1;
+}
 
-void SetBiosCursorPosition(int row, int column) { pc.cursor = {column, row}; }
+void SetBiosCursorPosition(int row, int column) {
+  pc.cursor = {column, row};
+}
 
 void SetForeground(int colour) {
   console.currentAttribute =
@@ -180,8 +188,12 @@ void SetBackground(int colour) {
       static_cast<std::uint8_t>((console.currentAttribute & 0x8F) | ((colour & 0x07) << 4));
 }
 
-std::uint8_t CurrentAttribute() { return console.currentAttribute; }
-std::uint8_t StartupAttribute() { return console.startupAttribute; }
+std::uint8_t CurrentAttribute() {
+  return console.currentAttribute;
+}
+std::uint8_t StartupAttribute() {
+  return console.startupAttribute;
+}
 
 void WriteText(std::string_view text) {
   if (!console.started) {
@@ -197,7 +209,9 @@ void WriteLine(std::string_view text) {
   WriteText("\r\n");
 }
 
-void PauseMs(unsigned milliseconds) { WaitUntil(pc.clock.Now() + Milliseconds(milliseconds)); }
+void PauseMs(unsigned milliseconds) {
+  WaitUntil(pc.clock.Now() + Milliseconds(milliseconds));
+}
 
 bool KeyWaiting() {
   LookForKeys();
@@ -261,6 +275,8 @@ std::string ReadLine(std::size_t capacity) {
   return line;
 }
 
-void ResetConsole() { console = ConsoleState{}; }
+void ResetConsole() {
+  console = ConsoleState{};
+}
 
 }  // namespace zdn

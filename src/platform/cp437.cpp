@@ -22,8 +22,8 @@ static_assert(kHighHalf.size() == 128);
 const std::unordered_map<char32_t, std::uint8_t>& ReverseTable() {
   static const auto table = [] {
     std::unordered_map<char32_t, std::uint8_t> map;
-    for (int byte = 255; byte >= 1; --byte) map[Cp437ToUnicode(static_cast<std::uint8_t>(byte))] =
-        static_cast<std::uint8_t>(byte);
+    for (int byte = 255; byte >= 1; --byte)
+      map[Cp437ToUnicode(static_cast<std::uint8_t>(byte))] = static_cast<std::uint8_t>(byte);
     map[U' '] = 0x20;
     // Look-alikes that keyboards and editors produce for characters of the set.
     map[U'\u03B2'] = 0xE1;  // beta for the sharp s

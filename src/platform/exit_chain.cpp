@@ -23,7 +23,9 @@ unsigned SegmentOf(std::string_view file) {
 
 }  // namespace
 
-ExitStep SwapExitStep(ExitStep step) { return std::exchange(chainHead, step); }
+ExitStep SwapExitStep(ExitStep step) {
+  return std::exchange(chainHead, step);
+}
 
 void RunExitSteps() {
   while (ExitStep step = std::exchange(chainHead, nullptr)) step();
@@ -34,7 +36,9 @@ void ExitProgram(int code) {
   throw ProgramTermination{code, {}, {}};
 }
 
-int IoResult() { return ioResult; }
+int IoResult() {
+  return ioResult;
+}
 
 void SetIoFailure(int code, std::string reason) {
   if (ioResult != 0) return;  // the first failure is the one to report
@@ -63,9 +67,10 @@ void RunTimeErrorExit(int code, std::string reason, std::source_location where) 
 
 void EndForWantOfKeys() {
   RunExitSteps();
-  throw ProgramTermination{kOutOfKeysExitCode,
-                           {},
-                           "zdnapp: the key script has no keys left, and the program waits for one"};
+  throw ProgramTermination{
+      kOutOfKeysExitCode,
+      {},
+      "zdnapp: the key script has no keys left, and the program waits for one"};
 }
 
 void ResetExitChain() {

@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::int64_t kLongestWaitMs = 24LL * 60 * 60 * 1000;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
 
 class Parser {
  public:
@@ -134,7 +136,9 @@ std::string KeyScriptError::Describe() const {
   return "line " + std::to_string(line) + ": \"" + token + "\": " + message;
 }
 
-KeyScript ParseKeyScript(std::string_view text) { return Parser(text).Run(); }
+KeyScript ParseKeyScript(std::string_view text) {
+  return Parser(text).Run();
+}
 
 bool IsValidSnapshotName(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;

@@ -12,19 +12,19 @@ struct NamedKey {
 };
 
 constexpr std::array kNamedKeys = {
-    NamedKey{"Enter", KeyStroke::Character(13)},  NamedKey{"Esc", KeyStroke::Character(27)},
+    NamedKey{"Enter", KeyStroke::Character(13)},    NamedKey{"Esc", KeyStroke::Character(27)},
     NamedKey{"Backspace", KeyStroke::Character(8)}, NamedKey{"Tab", KeyStroke::Character(9)},
-    NamedKey{"Up", KeyStroke::Extended(72)},      NamedKey{"Down", KeyStroke::Extended(80)},
-    NamedKey{"Left", KeyStroke::Extended(75)},    NamedKey{"Right", KeyStroke::Extended(77)},
-    NamedKey{"Home", KeyStroke::Extended(71)},    NamedKey{"End", KeyStroke::Extended(79)},
-    NamedKey{"PgUp", KeyStroke::Extended(73)},    NamedKey{"PgDn", KeyStroke::Extended(81)},
-    NamedKey{"Ins", KeyStroke::Extended(82)},     NamedKey{"Del", KeyStroke::Extended(83)},
-    NamedKey{"F1", KeyStroke::Extended(59)},      NamedKey{"F2", KeyStroke::Extended(60)},
-    NamedKey{"F3", KeyStroke::Extended(61)},      NamedKey{"F4", KeyStroke::Extended(62)},
-    NamedKey{"F5", KeyStroke::Extended(63)},      NamedKey{"F6", KeyStroke::Extended(64)},
-    NamedKey{"F7", KeyStroke::Extended(65)},      NamedKey{"F8", KeyStroke::Extended(66)},
-    NamedKey{"F9", KeyStroke::Extended(67)},      NamedKey{"F10", KeyStroke::Extended(68)},
-    NamedKey{"F11", KeyStroke::Extended(133)},    NamedKey{"F12", KeyStroke::Extended(134)},
+    NamedKey{"Up", KeyStroke::Extended(72)},        NamedKey{"Down", KeyStroke::Extended(80)},
+    NamedKey{"Left", KeyStroke::Extended(75)},      NamedKey{"Right", KeyStroke::Extended(77)},
+    NamedKey{"Home", KeyStroke::Extended(71)},      NamedKey{"End", KeyStroke::Extended(79)},
+    NamedKey{"PgUp", KeyStroke::Extended(73)},      NamedKey{"PgDn", KeyStroke::Extended(81)},
+    NamedKey{"Ins", KeyStroke::Extended(82)},       NamedKey{"Del", KeyStroke::Extended(83)},
+    NamedKey{"F1", KeyStroke::Extended(59)},        NamedKey{"F2", KeyStroke::Extended(60)},
+    NamedKey{"F3", KeyStroke::Extended(61)},        NamedKey{"F4", KeyStroke::Extended(62)},
+    NamedKey{"F5", KeyStroke::Extended(63)},        NamedKey{"F6", KeyStroke::Extended(64)},
+    NamedKey{"F7", KeyStroke::Extended(65)},        NamedKey{"F8", KeyStroke::Extended(66)},
+    NamedKey{"F9", KeyStroke::Extended(67)},        NamedKey{"F10", KeyStroke::Extended(68)},
+    NamedKey{"F11", KeyStroke::Extended(133)},      NamedKey{"F12", KeyStroke::Extended(134)},
 };
 
 }  // namespace

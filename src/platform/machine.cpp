@@ -48,7 +48,9 @@ void ResetMachine(ClockKind clock) {
 
 namespace {
 
-bool RealClock() { return pc.clock.kind() == ClockKind::Real && pc.display != nullptr; }
+bool RealClock() {
+  return pc.clock.kind() == ClockKind::Real && pc.display != nullptr;
+}
 
 void FeedScript() {
   if (pc.script == nullptr) return;

@@ -50,7 +50,9 @@ Palette StandardGraphicsPalette();
 struct CursorPosition {
   int column = 0;
   int row = 0;
-  bool OnPage() const { return column >= 0 && column < kTextColumns && row >= 0 && row < kTextRows; }
+  bool OnPage() const {
+    return column >= 0 && column < kTextColumns && row >= 0 && row < kTextRows;
+  }
 };
 
 // The system timer's interrupt as far as the program sees it: once a handler of the program is

@@ -2,7 +2,8 @@
 
 namespace zdn {
 
-MachineClock::MachineClock(ClockKind kind) : kind_(kind), origin_(std::chrono::steady_clock::now()) {}
+MachineClock::MachineClock(ClockKind kind)
+    : kind_(kind), origin_(std::chrono::steady_clock::now()) {}
 
 MachineTime MachineClock::WallNow() const {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -

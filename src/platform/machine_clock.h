@@ -22,7 +22,9 @@ inline constexpr std::int64_t kScanLinesPerFrame = 449;
 inline constexpr std::int64_t kTimerInputHz = 1'193'182;
 inline constexpr std::int64_t kTimerDivisor = 65'536;
 
-constexpr MachineTime Milliseconds(std::int64_t ms) { return ms * 1'000'000; }
+constexpr MachineTime Milliseconds(std::int64_t ms) {
+  return ms * 1'000'000;
+}
 
 // Index of the scan line (or frame, or timer tick) under way at `t`; line n begins at
 // ScanLineStart(n). The boundaries are computed exactly, so counting them is exact too.
@@ -32,7 +34,9 @@ constexpr std::int64_t ScanLineAt(MachineTime t) {
 constexpr MachineTime ScanLineStart(std::int64_t line) {
   return static_cast<MachineTime>((static_cast<Wide>(line) * 32'000'000 + 1006) / 1007);
 }
-constexpr std::int64_t FrameAt(MachineTime t) { return ScanLineAt(t) / kScanLinesPerFrame; }
+constexpr std::int64_t FrameAt(MachineTime t) {
+  return ScanLineAt(t) / kScanLinesPerFrame;
+}
 constexpr MachineTime FrameStart(std::int64_t frame) {
   return ScanLineStart(frame * kScanLinesPerFrame);
 }
@@ -48,8 +52,12 @@ constexpr MachineTime TickStart(std::int64_t tick) {
 
 // The moment the next scan line (or frame) begins, strictly after `t`: a wait that starts
 // right at a boundary waits for the following one, as polling the status bit does.
-constexpr MachineTime NextScanLineStart(MachineTime t) { return ScanLineStart(ScanLineAt(t) + 1); }
-constexpr MachineTime NextFrameStart(MachineTime t) { return FrameStart(FrameAt(t) + 1); }
+constexpr MachineTime NextScanLineStart(MachineTime t) {
+  return ScanLineStart(ScanLineAt(t) + 1);
+}
+constexpr MachineTime NextFrameStart(MachineTime t) {
+  return FrameStart(FrameAt(t) + 1);
+}
 
 enum class ClockKind {
   // A wait moves machine time straight to its end: exact and as fast as the host allows.

@@ -39,7 +39,9 @@ void ScriptPlayer::Feed(Machine& machine) {
   }
 }
 
-void ScriptPlayer::KeyTaken(MachineTime now) { lastMoment_ = dueAt_ = now; }
+void ScriptPlayer::KeyTaken(MachineTime now) {
+  lastMoment_ = dueAt_ = now;
+}
 
 MachineTime ScriptPlayer::NextDue(const Machine& machine) const {
   if (Finished() || machine.keyboard.HasScriptKey()) return kNever;

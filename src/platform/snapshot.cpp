@@ -29,7 +29,8 @@ std::string TextPageAsUtf8(const TextPage& page) {
   std::string text;
   for (int row = 0; row < kTextRows; ++row) {
     for (int column = 0; column < kTextColumns; ++column)
-      AppendUtf8(text, Cp437ToUnicode(page[static_cast<std::size_t>(2 * (row * kTextColumns + column))]));
+      AppendUtf8(text,
+                 Cp437ToUnicode(page[static_cast<std::size_t>(2 * (row * kTextColumns + column))]));
     text += '\n';
   }
   return text;
@@ -66,7 +67,8 @@ std::string WriteSnapshot(const std::filesystem::path& folder, std::string_view 
   if (!error.empty()) return error;
   if (machine.mode == VideoMode::Text) {
     error = WriteFile(folder / (base + ".bin"), Bytes(machine.textPage));
-    if (error.empty()) error = WriteFile(folder / (base + ".txt"), TextPageAsUtf8(machine.textPage));
+    if (error.empty())
+      error = WriteFile(folder / (base + ".txt"), TextPageAsUtf8(machine.textPage));
   } else {
     error = WriteFile(folder / (base + ".raw"), Bytes(machine.frameBuffer));
   }

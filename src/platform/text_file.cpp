@@ -39,7 +39,9 @@ const char* PendingTemporaryFile() {
   return pendingTemporary[0] != '\0' ? pendingTemporary.data() : nullptr;
 }
 
-TextFile::~TextFile() { Discard(); }
+TextFile::~TextFile() {
+  Discard();
+}
 
 void TextFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
@@ -77,7 +79,8 @@ void CreateTextFile(TextFile& file, std::string_view name) {
   if (::lstat(file.name_.c_str(), &target) == 0) {
     if (S_ISDIR(target.st_mode)) return file.Fail(EISDIR, "replace");
     // A read-only file is not replaced, as DOS refuses to overwrite one.
-    if (S_ISREG(target.st_mode) && (target.st_mode & 0222) == 0) return file.Fail(EACCES, "replace");
+    if (S_ISREG(target.st_mode) && (target.st_mode & 0222) == 0)
+      return file.Fail(EACCES, "replace");
   }
   std::string temporary = "." + file.name_ + ".XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);

@@ -38,8 +38,8 @@ void SetPaletteBlock(const Palette& palette, int first, int last) {
   const std::int64_t startLine = ScanLineAt(pc.clock.Now());
   std::size_t written = begin;
   auto writeUpTo = [&](std::int64_t line) {
-    const std::size_t upTo =
-        std::min(end, begin + static_cast<std::size_t>(std::max<std::int64_t>(0, line - startLine)));
+    const std::size_t upTo = std::min(
+        end, begin + static_cast<std::size_t>(std::max<std::int64_t>(0, line - startLine)));
     std::copy(palette.begin() + static_cast<std::ptrdiff_t>(written),
               palette.begin() + static_cast<std::ptrdiff_t>(upTo),
               pc.dac.begin() + static_cast<std::ptrdiff_t>(written));
@@ -47,8 +47,8 @@ void SetPaletteBlock(const Palette& palette, int first, int last) {
   };
   const std::int64_t lastLine = startLine + static_cast<std::int64_t>(end - begin);
   while (written < end) {
-    const std::int64_t nextFrameLine = (ScanLineAt(pc.clock.Now()) / kScanLinesPerFrame + 1) *
-                                       kScanLinesPerFrame;
+    const std::int64_t nextFrameLine =
+        (ScanLineAt(pc.clock.Now()) / kScanLinesPerFrame + 1) * kScanLinesPerFrame;
     const std::int64_t line = std::min(nextFrameLine, lastLine);
     WaitUntil(ScanLineStart(line));
     writeUpTo(line);

@@ -19,7 +19,9 @@ void Type(std::string_view cp437Text) {
   for (char c : cp437Text) pc.keyboard.Push(KeyStroke::Character(static_cast<std::uint8_t>(c)));
 }
 
-void Press(KeyStroke key) { pc.keyboard.Push(key); }
+void Press(KeyStroke key) {
+  pc.keyboard.Push(key);
+}
 
 std::uint8_t CharAt(int column, int row) {
   return pc.textPage[static_cast<std::size_t>(2 * ((row - 1) * kTextColumns + column - 1))];

@@ -14,9 +14,9 @@ namespace {
 
 std::filesystem::path FreshFolder() {
   static std::atomic<int> counter{0};
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("zdnapp-test-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter++));
+  const auto folder =
+      std::filesystem::temp_directory_path() /
+      ("zdnapp-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;
@@ -41,7 +41,9 @@ std::string JsonField(const std::string& json, const std::string& key) {
   return json.substr(start, end - start);
 }
 
-std::vector<std::uint8_t> AsBytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> AsBytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
 }  // namespace
 
@@ -126,7 +128,8 @@ std::uint8_t Snapshot::AttributeAt(int column, int row) const {
 
 std::string Snapshot::RowText(int row, int first, int last) const {
   std::string cells;
-  for (int column = first; column <= last; ++column) cells += static_cast<char>(CharAt(column, row));
+  for (int column = first; column <= last; ++column)
+    cells += static_cast<char>(CharAt(column, row));
   return cells;
 }
 

@@ -10,10 +10,10 @@
 namespace zdn::testing {
 
 struct RunOptions {
-  std::string keyScript;               // the --keys file's text
-  std::string standardInput = "\n";    // what the banner's line read gets
+  std::string keyScript;             // the --keys file's text
+  std::string standardInput = "\n";  // what the banner's line read gets
   std::vector<std::string> extraArguments;
-  bool snapshots = true;               // pass --snapshots=<work>/snaps
+  bool snapshots = true;  // pass --snapshots=<work>/snaps
   std::string display = "headless";
 };
 
@@ -37,13 +37,13 @@ struct Snapshot {
   int cursorColumn = 0, cursorRow = 0;
   bool cursorVisible = false;
   unsigned attribute = 0;
-  std::vector<std::uint8_t> dac;         // 768 bytes
-  std::vector<std::uint8_t> textPage;    // 4000 bytes in text mode
-  std::vector<std::uint8_t> frameBuffer; // 64000 bytes in graphics mode
-  std::string text;                      // NAME.txt
+  std::vector<std::uint8_t> dac;          // 768 bytes
+  std::vector<std::uint8_t> textPage;     // 4000 bytes in text mode
+  std::vector<std::uint8_t> frameBuffer;  // 64000 bytes in graphics mode
+  std::string text;                       // NAME.txt
 
-  std::uint8_t CharAt(int column, int row) const;       // 1-based
-  std::uint8_t AttributeAt(int column, int row) const;  // 1-based
+  std::uint8_t CharAt(int column, int row) const;                    // 1-based
+  std::uint8_t AttributeAt(int column, int row) const;               // 1-based
   std::string RowText(int row, int first = 1, int last = 80) const;  // code page 437 bytes
 };
 

@@ -1,0 +1,113 @@
+// The whole program, headless, from the banner to its end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/run_zdnapp.h"
+
+namespace zdn {
+namespace {
+
+using testing::LoadSnapshot;
+using testing::RunOptions;
+using testing::RunZdnapp;
+
+constexpr char kBanner[] = "Coded by: Dusk Warden.  Press Enter. ";
+
+TEST(ProgramRunTest, QuitRunsFromBannerToCreditLine) {
+  // Enough keys for the title and a menu's Down Down Enter.
+  const auto run = RunZdnapp({.keyScript = "Enter Down Down Enter"});
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_EQ(run.standardOutput, kBanner) << "the standard output holds the banner alone";
+  EXPECT_EQ(run.standardError, "");
+  const auto exit = LoadSnapshot(run.snapshotFolder, "exit");
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->mode, "text");
+  EXPECT_EQ(exit->RowText(1, 1, 36), "Coded by:  Dusk Warden [ZaRDoNi/QX!]");
+  EXPECT_EQ(exit->AttributeAt(1, 1), 0x07);
+  EXPECT_EQ(exit->cursorColumn, 1);
+  EXPECT_EQ(exit->cursorRow, 2);
+}
+
+TEST(ProgramRunTest, TheBannerLineIsTakenFromTheStandardInputOnly) {
+  // The standard input holds a line of text; it is read for the banner and thrown away, and
+  // the keys still come from the key script.
+  const auto run = RunZdnapp({.keyScript = "Enter Down Down Enter", .standardInput = "abc\nxyz\n"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardOutput, kBanner);
+  // End of input counts as an empty line.
+  EXPECT_EQ(RunZdnapp({.keyScript = "Enter Down Down Enter", .standardInput = ""}).exitCode, 0);
+}
+
+TEST(ProgramRunTest, ABrokenStandardOutputEndsThroughTheRunTimeError) {
+  const auto run = RunZdnapp(
+      {.keyScript = "Enter", .extraArguments = {}, .snapshots = true, .display = "headless"});
+  ASSERT_EQ(run.exitCode, 0);
+  // The banner into a full device: ENOSPC (28).
+  std::string command = std::string(ZDNAPP_PATH) +
+                        " --display=headless --keys=" + (run.workFolder / "keys.txt").string() +
+                        " </dev/null >/dev/full 2>" + (run.workFolder / "err.txt").string();
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 28);
+  EXPECT_EQ(testing::ReadFileBytes(run.workFolder / "err.txt"),
+            "zdnapp: cannot write to the standard output: No space left on device\n");
+  // A closed standard output: EBADF (9).
+  command = std::string(ZDNAPP_PATH) +
+            " --display=headless --keys=" + (run.workFolder / "keys.txt").string() +
+            " </dev/null >&- 2>/dev/null";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 9);
+}
+
+TEST(ProgramRunTest, BadCommandLinesAreRefusedBeforeTheProgramStarts) {
+  struct Bad {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Bad cases[] = {
+      {{"--frobnicate"}, "zdnapp: unknown option '--frobnicate'\n"},
+      {{"--display"}, "zdnapp: option '--display' needs a value (--display=...)\n"},
+      {{"--display=tv"},
+       "zdnapp: option '--display' takes auto, window, terminal or headless, not 'tv'\n"},
+      {{"--clock=fast"}, "zdnapp: option '--clock' takes virtual or real, not 'fast'\n"},
+  };
+  for (const auto& bad : cases) {
+    const auto run = RunZdnapp({.keyScript = "Enter", .extraArguments = bad.arguments});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.standardError.starts_with(bad.message)) << run.standardError;
+    EXPECT_NE(run.standardError.find("Usage: zdnapp"), std::string::npos);
+    EXPECT_EQ(run.standardOutput, "") << "the program did not start";
+  }
+}
+
+TEST(ProgramRunTest, AMalformedKeyScriptNamesItsLineAndToken) {
+  const auto run = RunZdnapp({.keyScript = "Enter\n  Entre\n"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.standardError.find("line 2: \"Entre\": not a key name"), std::string::npos)
+      << run.standardError;
+  EXPECT_EQ(run.standardOutput, "");
+}
+
+TEST(ProgramRunTest, RunningOutOfKeysEndsWithCode3AndAnExitSnapshot) {
+  const auto run = RunZdnapp({.keyScript = ""});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_NE(run.standardError.find("no keys left"), std::string::npos);
+  EXPECT_TRUE(LoadSnapshot(run.snapshotFolder, "exit"));
+}
+
+TEST(ProgramRunTest, BreakEndsWithCode255AndAnExitSnapshot) {
+  const auto run = RunZdnapp({.keyScript = "Break"});
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_EQ(run.standardOutput, kBanner);
+  EXPECT_TRUE(LoadSnapshot(run.snapshotFolder, "exit"));
+}
+
+TEST(ProgramRunTest, AnUnwritableSnapshotFolderIsRefused) {
+  const auto run = RunZdnapp({.keyScript = "Enter",
+                              .extraArguments = {"--snapshots=/proc/version/x"},
+                              .snapshots = false});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.standardError.find("snapshot folder"), std::string::npos) << run.standardError;
+}
+
+}  // namespace
+}  // namespace zdn
