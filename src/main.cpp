@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     zdn::RunExitSteps();
     end = {zdn::kOutOfMemory,
-           zdn::RunTimeErrorText(zdn::kOutOfMemory, std::source_location::current()),
+           zdn::RunTimeErrorText(zdn::kOutOfMemory, zdn::CodeLocation::Here()),
            "zdnapp: out of memory"};
   }
 

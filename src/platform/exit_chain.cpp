@@ -46,20 +46,20 @@ void SetIoFailure(int code, std::string reason) {
   ioReason = std::move(reason);
 }
 
-void IoCheck(std::source_location where) {
+void IoCheck(CodeLocation where) {
   if (ioResult == 0) return;
   const int code = std::exchange(ioResult, 0);
   RunTimeErrorExit(code, std::exchange(ioReason, {}), where);
 }
 
-std::string RunTimeErrorText(int code, std::source_location where) {
+std::string RunTimeErrorText(int code, CodeLocation where) {
   char text[64];
   std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", code % 1000,
-                SegmentOf(where.file_name()), static_cast<unsigned>(where.line()) & 0xFFFF);
+                SegmentOf(where.file), where.line & 0xFFFF);
   return text;
 }
 
-void RunTimeErrorExit(int code, std::string reason, std::source_location where) {
+void RunTimeErrorExit(int code, std::string reason, CodeLocation where) {
   RunExitSteps();
   throw ProgramTermination{code, RunTimeErrorText(code, where),
                            reason.empty() ? std::string{} : "zdnapp: " + reason};

@@ -2,11 +2,21 @@
 // operation, and the run-time error exit.
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <string_view>
 
 namespace zdn {
+
+// Where in the source a check stands, taken at the call site (std::source_location is not
+// available with every compiler the project builds with).
+struct CodeLocation {
+  const char* file = "";
+  unsigned line = 0;
+  static constexpr CodeLocation Here(const char* file = __builtin_FILE(),
+                                     unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
 
 // An exit step runs once when the program ends, whichever way. The chain's head is the step
 // that runs first; a module that registers one keeps the step it replaced and puts it back
@@ -37,12 +47,12 @@ int IoResult();
 void SetIoFailure(int code, std::string reason);
 
 // The failure test after every console or file operation: a non-zero result ends the run.
-void IoCheck(std::source_location where = std::source_location::current());
+void IoCheck(CodeLocation where = CodeLocation::Here());
 
 // Runs the exit steps, then ends with "Runtime error NNN at SSSS:OOOO." on the standard
 // output and `code` as the exit code.
 [[noreturn]] void RunTimeErrorExit(int code, std::string reason = {},
-                                   std::source_location where = std::source_location::current());
+                                   CodeLocation where = CodeLocation::Here());
 
 // The error code of an unmet memory request.
 inline constexpr int kOutOfMemory = 203;
@@ -55,7 +65,7 @@ inline constexpr int kOutOfKeysExitCode = 3;
 [[noreturn]] void EndForWantOfKeys();
 
 // The run-time error text for `code` at a source location.
-std::string RunTimeErrorText(int code, std::source_location where);
+std::string RunTimeErrorText(int code, CodeLocation where);
 
 // Back to the state of a freshly started program (tests).
 void ResetExitChain();

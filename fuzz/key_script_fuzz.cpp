@@ -1,0 +1,35 @@
+// Any text as a key script: the parser either gives tokens that name real keys, waits within
+// a day and snapshot names that are plain words, or an error naming a line of the text.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/key_script.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const zdn::KeyScript script = zdn::ParseKeyScript(text);
+  int lines = 1;
+  for (char c : text) lines += c == '\n';
+  if (script.error) {
+    if (script.error->line < 1 || script.error->line > lines) std::abort();
+    return 0;
+  }
+  for (const zdn::ScriptToken& token : script.tokens) {
+    if (token.line < 1 || token.line > lines) std::abort();
+    switch (token.kind) {
+      case zdn::ScriptToken::Kind::Wait:
+        if (token.waitMs < 0 || token.waitMs > 24LL * 60 * 60 * 1000) std::abort();
+        break;
+      case zdn::ScriptToken::Kind::Snap:
+        if (!zdn::IsValidSnapshotName(token.name)) std::abort();
+        break;
+      case zdn::ScriptToken::Kind::Key:
+        if (token.key.code == 0 && token.key.scan == 0) std::abort();
+        break;
+      case zdn::ScriptToken::Kind::Break:
+        break;
+    }
+  }
+  return 0;
+}
