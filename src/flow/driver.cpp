@@ -2,11 +2,22 @@
 
 #include <string_view>
 
+#include "effects/curtain.h"
+#include "effects/grayscale.h"
+#include "effects/palette_fade.h"
+#include "effects/tick_timer.h"
+#include "flow/role_menu.h"
+#include "picture/pcx_loader.h"
+#include "picture/title_picture.h"
 #include "platform/console.h"
 #include "platform/exit_chain.h"
 #include "platform/machine.h"
 #include "platform/vga_kit.h"
 #include "questionnaire/applicant_record.h"
+#include "questionnaire/courier_application.h"
+#include "questionnaire/writer_application.h"
+#include "textscreens/crunched_screen.h"
+#include "textscreens/text_screens.h"
 
 namespace zdn {
 namespace {
@@ -21,9 +32,15 @@ constexpr int kTagColumn = 30, kTagRow = 7;
 // shows it at the start of row 17 while it fades.
 constexpr int kHiddenCursorRow = 32, kFadeCursorRow = 16;
 
-enum class MenuChoice { Writer = 20, Courier = 21, Quit = 22 };
+enum class MenuChoice { Writer = kWriterRow, Courier = kCourierRow, Quit = kQuitRow };
+// Where the menu's spinner starts: in the writer item's box.
+constexpr int kMenuColumn = 30, kMenuRow = kWriterRow;
 
 Palette TitlePalette{};
+PcxResult pcxResult = PcxResult::Loaded;  // set by the loader, never looked at
+// Every fade of the program goes at this pace.
+constexpr std::uint16_t kFadeSpeed = 40;
+static_assert(TitlePicture.size() <= 0xFFFF, "the loader takes a 16-bit size");
 ApplicantRecord applicant;
 
 void StartUp() {
@@ -32,20 +49,27 @@ void StartUp() {
   ReadLine(255);  // the user presses Enter; the line itself is not wanted
   IoCheck();
   StartConsole();
+  InstallTickTimer();
   InitGraphics();
 }
 
 void TitleSequence() {
   SetMode13h();
+  LoadPcxFromMemory(TitlePicture.data(), static_cast<std::uint16_t>(TitlePicture.size()),
+                    &TitlePalette, &pcxResult);
   SetPaletteBlock(TitlePalette, 0, 255);
+  CurtainReveal(CurtainType::RevealDownward, 1);
   NextKey();
+  GrayscalePalette();
+  FadeToBlack(kFadeSpeed);
 }
 
 MenuChoice MenuStage() {
   SetTextMode();
   SetForeground(15);
+  DecodeCrunchedScreen(MenuScreen, pc.textPage, static_cast<std::uint16_t>(MenuScreen.size()));
   SetBackground(0);
-  return MenuChoice::Quit;
+  return static_cast<MenuChoice>(RoleMenu(kMenuColumn, kMenuRow));
 }
 
 void UpperCaseInPlace(Tag& tag) {
@@ -55,6 +79,7 @@ void UpperCaseInPlace(Tag& tag) {
 
 [[noreturn]] void ClosingSequence() {
   ClearScreen();
+  pc.textPage = ClosingScreen;
   SetForeground(15);
   MoveCursor(kTagColumn, kTagRow);
   UpperCaseInPlace(applicant.tag);
@@ -63,6 +88,7 @@ void UpperCaseInPlace(Tag& tag) {
   SetBiosCursorPosition(kHiddenCursorRow, 0);
   NextKey();
   SetBiosCursorPosition(kFadeCursorRow, 0);
+  FadeToBlack(kFadeSpeed);
   SetTextMode();
   ClearScreen();
   SetForeground(7);
@@ -72,6 +98,7 @@ void UpperCaseInPlace(Tag& tag) {
 }
 
 [[noreturn]] void QuitSequence() {
+  FadeToBlack(kFadeSpeed);
   SetTextMode();
   ClearScreen();
   SetForeground(7);
@@ -87,7 +114,10 @@ void RunProgram() {
   TitleSequence();
   switch (MenuStage()) {
     case MenuChoice::Writer:
+      RunWriterApplication(applicant);
+      ClosingSequence();
     case MenuChoice::Courier:
+      RunCourierApplication(applicant);
       ClosingSequence();
     case MenuChoice::Quit:
       break;

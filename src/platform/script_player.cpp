@@ -10,6 +10,9 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptToken> tokens, SnapshotWriter write
 void ScriptPlayer::Feed(Machine& machine) {
   const MachineTime now = machine.clock.Now();
   while (next_ < tokens_.size()) {
+    // A key still in the keyboard has not happened yet: what follows it, a wait included,
+    // counts from the moment the program takes it.
+    if (machine.keyboard.HasScriptKey()) return;
     const ScriptToken& token = tokens_[next_];
     if (token.kind == ScriptToken::Kind::Wait) {
       // A wait's own moment is its end, so waits in a row add up.
@@ -21,7 +24,6 @@ void ScriptPlayer::Feed(Machine& machine) {
     switch (token.kind) {
       case ScriptToken::Kind::Key:
         // One key at a time: the next is typed once the program has taken this one.
-        if (machine.keyboard.HasScriptKey()) return;
         machine.keyboard.Push(token.key, KeyOrigin::Script);
         ++next_;
         return;

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "platform/cp437.h"
+#include "platform/render/png_file.h"
+#include "platform/render/renderer.h"
 
 namespace zdn {
 namespace {
@@ -72,6 +74,7 @@ std::string WriteSnapshot(const std::filesystem::path& folder, std::string_view 
   } else {
     error = WriteFile(folder / (base + ".raw"), Bytes(machine.frameBuffer));
   }
+  if (error.empty()) error = WritePng(folder / (base + ".png"), RenderMachine(machine));
   return error;
 }
 

@@ -3,6 +3,7 @@
 //   NAME.json  mode, machine time, TickCounter, cursor, CurrentAttribute, colour registers
 //   NAME.bin   text mode: the 4000-byte page       NAME.txt  text mode: the page as UTF-8
 //   NAME.raw   graphics mode: the 64000-byte frame buffer
+//   NAME.png   the picture as a monitor shows it (720 x 400 text, 320 x 200 graphics)
 #pragma once
 
 #include <filesystem>

@@ -114,6 +114,11 @@ void CloseTextFile(TextFile& file) {
     return file.Fail(errno, "replace");
   file.temporaryName_.clear();
   pendingTemporary[0] = '\0';
+  // The rename itself must reach the disk too, or a power cut could still lose the new file.
+  if (const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
 }
 
 }  // namespace zdn

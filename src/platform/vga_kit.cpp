@@ -60,6 +60,10 @@ void GetPaletteBlock(Palette& palette, int first, int last) {
   std::copy(begin, pc.dac.begin() + 3 * last + 3, palette.begin() + 3 * first);
 }
 
+void BiosSetPaletteBlock(const std::uint8_t* triplets, int first, int count) {
+  std::copy_n(triplets, 3 * count, pc.dac.begin() + 3 * first);
+}
+
 void HorizontalLine(std::int16_t x1, std::int16_t y, std::int16_t x2) {
   if (x1 > x2) std::swap(x1, x2);
   std::fill(VisibleScreen + y * kScreenWidth + x1, VisibleScreen + y * kScreenWidth + x2 + 1,

@@ -24,6 +24,9 @@ void SetMode13h();
 void SetPaletteBlock(const Palette& palette, int first, int last);
 // Reads registers first..last into `palette`; its other bytes stay as they were.
 void GetPaletteBlock(Palette& palette, int first, int last);
+// The BIOS's own set-block service (INT 10h AX=1012h): registers first..first+count-1 from the
+// `count` (red, green, blue) triplets at `triplets`, all at once with no blanking wait.
+void BiosSetPaletteBlock(const std::uint8_t* triplets, int first, int count);
 // Pixels x1..x2 (either order) of row y, and y1..y2 of column x, in DrawColour. Not clipped.
 void HorizontalLine(std::int16_t x1, std::int16_t y, std::int16_t x2);
 void VerticalLine(std::int16_t x, std::int16_t y1, std::int16_t y2);

@@ -40,22 +40,23 @@ TEST(ProgramRunTest, TheBannerLineIsTakenFromTheStandardInputOnly) {
 }
 
 TEST(ProgramRunTest, ABrokenStandardOutputEndsThroughTheRunTimeError) {
-  const auto run = RunZdnapp(
-      {.keyScript = "Enter", .extraArguments = {}, .snapshots = true, .display = "headless"});
-  ASSERT_EQ(run.exitCode, 0);
+  const auto folder = RunZdnapp({.keyScript = "", .snapshots = false}).workFolder;
+  const std::string program =
+      std::string(ZDNAPP_PATH) + " --display=headless --keys=" + (folder / "keys.txt").string();
+  const std::string errors = (folder / "err.txt").string();
   // The banner into a full device: ENOSPC (28).
-  std::string command = std::string(ZDNAPP_PATH) +
-                        " --display=headless --keys=" + (run.workFolder / "keys.txt").string() +
-                        " </dev/null >/dev/full 2>" + (run.workFolder / "err.txt").string();
-  const int status = std::system(command.c_str());
+  int status = std::system((program + " </dev/null >/dev/full 2>" + errors).c_str());
   EXPECT_EQ(WEXITSTATUS(status), 28);
-  EXPECT_EQ(testing::ReadFileBytes(run.workFolder / "err.txt"),
+  EXPECT_EQ(testing::ReadFileBytes(errors),
             "zdnapp: cannot write to the standard output: No space left on device\n");
   // A closed standard output: EBADF (9).
-  command = std::string(ZDNAPP_PATH) +
-            " --display=headless --keys=" + (run.workFolder / "keys.txt").string() +
-            " </dev/null >&- 2>/dev/null";
-  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 9);
+  status = std::system((program + " </dev/null >&- 2>/dev/null").c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 9);
+  // A closed standard input for the banner's line: EBADF (9) too.
+  status = std::system((program + " <&- >/dev/null 2>" + errors).c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 9);
+  EXPECT_EQ(testing::ReadFileBytes(errors),
+            "zdnapp: cannot read the standard input: Bad file descriptor\n");
 }
 
 TEST(ProgramRunTest, BadCommandLinesAreRefusedBeforeTheProgramStarts) {

@@ -2,6 +2,16 @@
 
 #include "platform/display/headless.h"
 
+#ifdef ZDN_WINDOW_DISPLAY
+#include "platform/display/window.h"
+#endif
+
+#ifdef ZDN_HAVE_TERMINAL_DISPLAY
+#include <unistd.h>
+
+#include "platform/display/terminal_display.h"
+#endif
+
 namespace zdn {
 
 DisplayOpening OpenDisplay(const Options& options) {
@@ -20,11 +30,31 @@ DisplayOpening OpenDisplay(const Options& options) {
       opening.clock = options.clock.value_or(ClockKind::Virtual);
       return opening;
     case DisplayChoice::Window:
-      opening.error = "the window display is not built yet; use --display=headless";
+#ifdef ZDN_WINDOW_DISPLAY
+      OpenWindowDisplay(options, opening);
+#else
+      opening.error = "this zdnapp is built without the window display; use --display=terminal";
+#endif
       return opening;
     case DisplayChoice::Terminal:
     case DisplayChoice::Auto:
+#ifdef ZDN_WINDOW_DISPLAY
+      // Auto: a window wherever a video display can be had.
+      if (options.display == DisplayChoice::Auto && OpenWindowDisplay(options, opening))
+        return opening;
+      opening.error.clear();
+#endif
+#ifdef ZDN_HAVE_TERMINAL_DISPLAY
+      // Auto: a person at a terminal is running the program.
+      if (options.display == DisplayChoice::Terminal || ::isatty(STDIN_FILENO) ||
+          ::isatty(STDOUT_FILENO)) {
+        OpenTerminalDisplay(options, opening);
+        return opening;
+      }
+      opening.error = "no display to show the program on; use --display=headless";
+#else
       opening.error = "the terminal display is not built yet; use --display=headless";
+#endif
       return opening;
   }
   return opening;

@@ -1,0 +1,24 @@
+# The terminal display: libchafa turns the title picture into cells, terminfo tells the colours.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CHAFA REQUIRED IMPORTED_TARGET chafa)
+pkg_check_modules(TINFO REQUIRED IMPORTED_TARGET tinfo)
+
+add_library(zdn_terminal_display STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_chafa.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_colour.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_display.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_features.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_half_blocks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_terminfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_tty.cpp
+)
+target_link_libraries(zdn_terminal_display PUBLIC zdn_platform
+  PRIVATE zdn_render PkgConfig::CHAFA PkgConfig::TINFO)
+
+# The display factory, part of the platform, opens it: the two static libraries lean on each
+# other, which CMake allows by repeating them on the link line.
+target_compile_definitions(zdn_platform PRIVATE ZDN_HAVE_TERMINAL_DISPLAY)
+target_link_libraries(zdn_platform PUBLIC zdn_terminal_display)

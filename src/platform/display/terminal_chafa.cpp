@@ -1,0 +1,93 @@
+#include <chafa.h>
+
+#include "platform/display/terminal_picture.h"
+
+namespace zdn {
+namespace {
+
+Rgb Unpack(guint32 packed) {
+  return {static_cast<std::uint8_t>(packed >> 16), static_cast<std::uint8_t>(packed >> 8),
+          static_cast<std::uint8_t>(packed)};
+}
+
+ChafaCanvasMode CanvasMode(ColourDepth depth) {
+  switch (depth) {
+    case ColourDepth::TrueColour:
+      return CHAFA_CANVAS_MODE_TRUECOLOR;
+    case ColourDepth::Palette256:
+      return CHAFA_CANVAS_MODE_INDEXED_240;  // the cube and the gray ramp, as the text has
+    case ColourDepth::Guess:
+    case ColourDepth::Palette16:
+      break;
+  }
+  return CHAFA_CANVAS_MODE_INDEXED_16;
+}
+
+class ChafaSymbolRenderer final : public PictureRenderer {
+ public:
+  ChafaSymbolRenderer() {
+    // The picture is small and drawn up to 60 times a second: threads would cost more than
+    // they save.
+    chafa_set_n_threads(1);
+    symbols_ = chafa_symbol_map_new();
+    chafa_symbol_map_add_by_tags(symbols_,
+                                 static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK |
+                                                              CHAFA_SYMBOL_TAG_SPACE));
+    chafa_symbol_map_remove_by_tags(
+        symbols_, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));
+  }
+  ~ChafaSymbolRenderer() override {
+    if (canvas_ != nullptr) chafa_canvas_unref(canvas_);
+    chafa_symbol_map_unref(symbols_);
+  }
+  ChafaSymbolRenderer(const ChafaSymbolRenderer&) = delete;
+  ChafaSymbolRenderer& operator=(const ChafaSymbolRenderer&) = delete;
+
+  void Draw(const PictureRgb& picture, CellArea area, ColourDepth depth, CellGrid& grid) override {
+    Prepare(area, depth);
+    chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGB8, picture.data(), kScreenWidth,
+                                 kScreenHeight, kScreenWidth * 3);
+    for (int row = 0; row < area.rows; ++row) {
+      for (int column = 0; column < area.columns; ++column) {
+        gint foreground = 0, background = 0;
+        chafa_canvas_get_colors_at(canvas_, column, row, &foreground, &background);
+        const char32_t symbol = chafa_canvas_get_char_at(canvas_, column, row);
+        grid.At(area.left + column, area.top + row) = {
+            symbol, ToTerminalColour(Unpack(static_cast<guint32>(foreground)), depth),
+            ToTerminalColour(Unpack(static_cast<guint32>(background)), depth)};
+      }
+    }
+  }
+
+ private:
+  void Prepare(CellArea area, ColourDepth depth) {
+    if (canvas_ != nullptr && area.columns == columns_ && area.rows == rows_ && depth == depth_)
+      return;
+    if (canvas_ != nullptr) chafa_canvas_unref(canvas_);
+    ChafaCanvasConfig* config = chafa_canvas_config_new();
+    chafa_canvas_config_set_geometry(config, area.columns, area.rows);
+    chafa_canvas_config_set_canvas_mode(config, CanvasMode(depth));
+    chafa_canvas_config_set_symbol_map(config, symbols_);
+    // The colours are the DAC's own: no contrast stretching, no dithering.
+    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    canvas_ = chafa_canvas_new(config);
+    chafa_canvas_config_unref(config);
+    columns_ = area.columns;
+    rows_ = area.rows;
+    depth_ = depth;
+  }
+
+  ChafaSymbolMap* symbols_ = nullptr;
+  ChafaCanvas* canvas_ = nullptr;
+  int columns_ = 0, rows_ = 0;
+  ColourDepth depth_ = ColourDepth::Guess;
+};
+
+}  // namespace
+
+std::unique_ptr<PictureRenderer> MakeChafaSymbolRenderer() {
+  return std::make_unique<ChafaSymbolRenderer>();
+}
+
+}  // namespace zdn

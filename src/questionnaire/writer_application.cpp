@@ -1,0 +1,63 @@
+#include "questionnaire/writer_application.h"
+
+#include "platform/console.h"
+#include "questionnaire/application_file.h"
+#include "questionnaire/console_steps.h"
+
+namespace zdn {
+namespace {
+
+// Both screens carry the same title, with seven full stops; the file's title has four.
+constexpr const char* kWriterTitle = "Writer Application.......";
+
+}  // namespace
+
+void AskWriterFirstScreen(ApplicantRecord& applicant) {
+  ClearScreen();
+  ShadedPrompt(kWriterTitle);
+  WriteLineEnd();
+  WriteLineEnd();
+  AskAnswer("Alias: ", applicant.alias);
+  AskAnswer("Real Name: ", applicant.realName);
+  AskAnswer("Age : ", applicant.age);
+  AskAreaCode(applicant.areaCode);
+  AskAnswer("Affiliations: ", applicant.affiliations);
+  WriteLineEnd();
+  AskAnswer("City: ", applicant.city);
+  AskAnswer("Country: ", applicant.country);
+  WriteLineEnd();
+  AskNumberedLines("User References.", applicant.references);
+  WriteLineEnd();
+  AskNumberedLines("Boards with Access.  Please include Area Code.", applicant.boards);
+}
+
+void AskWriterSecondScreen(ApplicantRecord& applicant) {
+  ClearScreen();
+  ShadedPrompt(kWriterTitle);
+  WriteLineEnd();
+  WriteLineEnd();
+  AskAnswer("What grade level english have you completed: ", applicant.gradeLevel);
+  AskAnswer("How often will you produce a review: ", applicant.reviewFrequency);
+  WriteLineEnd();
+  AskAnswer("What type of CPU do you have (486-50, 386-33...): ", applicant.cpu);
+  AskAnswer("How much RAM do you have: ", applicant.ram);
+  AskAnswer("What type of Videocard do you have: ", applicant.videoCard);
+  AskAnswer("What type of Sound Card do you have: ", applicant.soundCard);
+  AskAnswer("What type of Modem do you have: ", applicant.modem);
+  WriteLineEnd();
+  AskFreeLines("Why should we make you a ZaRDoNi writer?  (5 lines)...", applicant.reasons);
+  WriteLineEnd();
+  AskAnswer("What two letters shall you be refered as (ie. DW,VC): ", applicant.tag);
+}
+
+void AskWriterQuestions(ApplicantRecord& applicant) {
+  AskWriterFirstScreen(applicant);
+  AskWriterSecondScreen(applicant);
+}
+
+void RunWriterApplication(ApplicantRecord& applicant) {
+  AskWriterQuestions(applicant);
+  WriteApplicationFile(ApplicantRole::Writer, applicant);
+}
+
+}  // namespace zdn

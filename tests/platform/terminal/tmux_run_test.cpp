@@ -1,0 +1,196 @@
+// The whole program in a real terminal: tmux, started by the test, runs it with the terminal
+// display, types into it and reads its screen; every way out leaves the terminal as it was.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "tmux_session.h"
+
+namespace zdn::testing {
+namespace {
+
+constexpr int kColumns = 100, kRows = 30;
+// The 80 x 25 page centred on a 100 x 30 pane.
+constexpr int kLeft = 10, kTop = 2;
+// The banner as the pane shows it: capture-pane drops the blank at the end of a line.
+constexpr char kBanner[] = "Coded by: Dusk Warden.  Press Enter.";
+
+bool HasBlockSymbols(const std::string& text) {
+  // U+2580 to U+259F are E2 96 80 to E2 96 9F in UTF-8.
+  for (std::size_t at = 0; at + 2 < text.size(); ++at)
+    if (text[at] == '\xe2' && text[at + 1] == '\x96') return true;
+  return false;
+}
+
+class TmuxRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    static int counter = 0;
+    work_ = std::filesystem::temp_directory_path() /
+            ("zdn-tmux-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(work_);
+    std::filesystem::create_directories(work_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!work_.empty()) std::filesystem::remove_all(work_, ignored);
+  }
+
+  // The pane's shell notes the terminal's settings before and after the run, the exit code,
+  // and the program's process id for the signals; then it stays, so the screen can be read.
+  std::string Script(const std::string& options) const {
+    return "ulimit -c 0; cd " + Quote(work_.string()) + " && stty -g > before; sh -c " +
+           Quote("echo $$ > pid; exec " + Quote(ZDNAPP_PATH) + " --display=terminal " + options) +
+           "; echo $? > code; stty -g > after; exec sleep 600";
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(work_ / name);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  bool Ended() const { return std::filesystem::exists(work_ / "after"); }
+
+  // The terminal as it was found: modes, normal screen, cursor shown.
+  void ExpectTerminalGivenBack(TmuxSession& tmux) {
+    EXPECT_FALSE(Read("before").empty());
+    EXPECT_EQ(Read("after"), Read("before")) << "stty -g differs";
+    EXPECT_EQ(tmux.Format("#{alternate_on}"), "0") << "still on the alternate screen";
+    EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1") << "the cursor is hidden";
+  }
+
+  void StartToTitle(TmuxSession& tmux) {
+    ASSERT_TRUE(tmux.WaitForText(kBanner));
+    EXPECT_EQ(tmux.Format("#{alternate_on}"), "0") << "the banner belongs to the normal screen";
+    tmux.Keys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor([&] {
+      return tmux.Format("#{alternate_on}") == "1" && HasBlockSymbols(tmux.Capture());
+    })) << tmux.Capture();
+    EXPECT_EQ(tmux.Format("#{cursor_flag}"), "0") << "no cursor over the picture";
+  }
+
+  std::filesystem::path work_;
+};
+
+TEST_F(TmuxRunTest, ACourierApplicationFromBannerToCreditLine) {
+  TmuxSession tmux(kColumns, kRows, Script("--colors=24bit"));
+  StartToTitle(tmux);
+  tmux.Keys({"Space"});
+  ASSERT_TRUE(tmux.WaitForText("ZaRDoNi Courier!")) << tmux.Capture();
+  const std::string menu = tmux.Capture(true);
+  EXPECT_NE(menu.find("\x1b[38;2;255;255;255mDoNi Courier!"), std::string::npos)
+      << "the menu in 24-bit colour:\n"
+      << menu;
+
+  tmux.Keys({"Down", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Courier Application.......")) << tmux.Capture();
+  for (int answer = 1; answer <= 17; ++answer) {
+    tmux.Type("a" + std::to_string(answer));
+    tmux.Keys({"Enter"});
+  }
+  ASSERT_TRUE(tmux.WaitForText("What type of modem do you have:")) << tmux.Capture();
+  // The terminal's cursor stands at the console cursor, after the prompt on row 3.
+  EXPECT_EQ(tmux.Format("#{cursor_flag} #{cursor_x} #{cursor_y}"),
+            "1 " + std::to_string(kLeft + 32) + " " + std::to_string(kTop + 2));
+  EXPECT_NE(tmux.Capture(true).find("mhat type of modem"), std::string::npos)
+      << "the prompt's shading";
+  for (int answer = 1; answer <= 12; ++answer) {
+    tmux.Type("b" + std::to_string(answer));
+    tmux.Keys({"Enter"});
+  }
+  ASSERT_TRUE(tmux.WaitForText("What two letters shall you be refered to as (ie. DW, VC):"))
+      << tmux.Capture();
+  tmux.Type("dw");
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("DW-APP.ZDN")) << tmux.Capture();
+  bool written = false;
+  for (const auto& entry : std::filesystem::directory_iterator(work_))
+    if (entry.path().filename().string().ends_with("-APP.ZDN") && entry.file_size() > 0)
+      written = true;
+  EXPECT_TRUE(written) << "no application file in the working folder";
+  EXPECT_EQ(tmux.Format("#{cursor_flag}"), "0") << "the closing page hides the cursor";
+
+  tmux.Keys({"Space"});
+  ASSERT_TRUE(tmux.WaitFor([&] { return Ended(); })) << tmux.Capture();
+  EXPECT_EQ(Read("code"), "0\n");
+  ExpectTerminalGivenBack(tmux);
+  // The banner's line, then the credit line that the run left on its page.
+  EXPECT_NE(tmux.Capture().find(std::string(kBanner) + "\nCoded by:  Dusk Warden [ZaRDoNi/QX]\n"),
+            std::string::npos)
+      << tmux.Capture();
+}
+
+struct WayOut {
+  const char* name;
+  const char* signal;  // sent with kill; null for the key
+  const char* key;
+  int exitCode;  // -1: any but 0
+  friend void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
+};
+
+class TmuxWayOutTest : public TmuxRunTest, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(TmuxWayOutTest, GivesTheTerminalBackAsItWasFound) {
+  const WayOut& way = GetParam();
+  TmuxSession tmux(kColumns, kRows, Script("--colors=256"));
+  StartToTitle(tmux);  // the curtain is running: frames are going out
+  if (way.signal != nullptr)
+    RunCommand(std::string("kill -") + way.signal + " " + Read("pid"));
+  else
+    tmux.Keys({way.key});
+  ASSERT_TRUE(tmux.WaitFor([&] { return Ended(); })) << tmux.Capture();
+  if (way.exitCode >= 0)
+    EXPECT_EQ(Read("code"), std::to_string(way.exitCode) + "\n");
+  else
+    EXPECT_NE(Read("code"), "0\n");
+  ExpectTerminalGivenBack(tmux);
+  EXPECT_NE(tmux.Capture().find(kBanner), std::string::npos) << tmux.Capture();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TmuxWayOutTest,
+    ::testing::Values(WayOut{"SIGTERM", "TERM", nullptr, 128 + 15},
+                      WayOut{"SIGINT", "INT", nullptr, 128 + 2},
+                      WayOut{"SIGHUP", "HUP", nullptr, 128 + 1},
+                      WayOut{"SIGQUIT", "QUIT", nullptr, 128 + 3},
+                      WayOut{"SIGSEGV", "SEGV", nullptr, -1},
+                      WayOut{"CtrlBreak", nullptr, "C-c", 255}),
+    [](const ::testing::TestParamInfo<WayOut>& param) { return std::string(param.param.name); });
+
+TEST_F(TmuxRunTest, CtrlZSuspendsAndTheRunGoesOnAfterFg) {
+  // An interactive shell with job control, as a person has.
+  TmuxSession tmux(kColumns, kRows,
+                   "cd " + Quote(work_.string()) + " && PS1='$ ' exec bash --norc --noprofile -i");
+  ASSERT_TRUE(tmux.WaitForText("$"));
+  tmux.Type("stty -g > before");
+  tmux.Keys({"Enter"});
+  tmux.Type(Quote(ZDNAPP_PATH) + " --display=terminal");
+  tmux.Keys({"Enter"});
+  StartToTitle(tmux);
+  tmux.Keys({"Space"});
+  ASSERT_TRUE(tmux.WaitForText("ZaRDoNi Courier!")) << tmux.Capture();
+
+  tmux.Keys({"C-z"});
+  ASSERT_TRUE(tmux.WaitForText("Stopped")) << tmux.Capture();
+  EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
+  tmux.Type("stty -g > during; fg");
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor([&] {
+    return tmux.Format("#{alternate_on}") == "1" &&
+           tmux.Capture().find("ZaRDoNi Courier!") != std::string::npos;
+  })) << "the menu is drawn again:\n"
+      << tmux.Capture();
+
+  tmux.Keys({"Down", "Down", "Enter"});  // Quit
+  ASSERT_TRUE(tmux.WaitForText("Coded by:  Dusk Warden [ZaRDoNi/QX!]")) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Format("#{alternate_on}") == "0"; }));
+  tmux.Type("stty -g > after");
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor([&] { return Ended(); }));
+  EXPECT_EQ(Read("during"), Read("before"));
+  ExpectTerminalGivenBack(tmux);
+}
+
+}  // namespace
+}  // namespace zdn::testing

@@ -1,0 +1,81 @@
+#include "tmux_session.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+namespace zdn::testing {
+
+std::string RunCommand(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+  ::pclose(pipe);
+  return output;
+}
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+bool TmuxAvailable() { return RunCommand("command -v tmux").find("tmux") != std::string::npos; }
+
+TmuxSession::TmuxSession(int columns, int rows, const std::string& command) {
+  static int counter = 0;
+  folder_ = std::filesystem::temp_directory_path() /
+            ("zdn-tmux-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::create_directories(folder_);
+  socket_ = (folder_ / "socket").string();
+  Tmux("-f /dev/null new-session -d -s test -x " + std::to_string(columns) + " -y " +
+       std::to_string(rows) + " " + Quote(command));
+}
+
+TmuxSession::~TmuxSession() {
+  Tmux("kill-server");
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+std::string TmuxSession::Tmux(const std::string& arguments) {
+  return RunCommand("tmux -S " + Quote(socket_) + " " + arguments + " 2>/dev/null");
+}
+
+void TmuxSession::Keys(const std::vector<std::string>& keys) {
+  std::string arguments = "send-keys -t test";
+  for (const auto& key : keys) arguments += " " + Quote(key);
+  Tmux(arguments);
+}
+
+void TmuxSession::Type(const std::string& text) { Tmux("send-keys -t test -l " + Quote(text)); }
+
+std::string TmuxSession::Capture(bool escapes) {
+  return Tmux(std::string("capture-pane -p -t test") + (escapes ? " -e" : ""));
+}
+
+std::string TmuxSession::Format(const std::string& format) {
+  std::string value = Tmux("display-message -p -t test " + Quote(format));
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
+bool TmuxSession::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto giveUp = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < giveUp) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+bool TmuxSession::WaitForText(const std::string& text, std::chrono::milliseconds timeout) {
+  return WaitFor([&] { return Capture().find(text) != std::string::npos; }, timeout);
+}
+
+}  // namespace zdn::testing

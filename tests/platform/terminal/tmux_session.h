@@ -1,0 +1,46 @@
+// A real terminal for tests: a tmux server of its own (private socket), one pane of a fixed
+// size running a command, typed into with send-keys and read with capture-pane.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zdn::testing {
+
+// Runs a shell command and returns what it printed.
+std::string RunCommand(const std::string& command);
+std::string Quote(const std::string& text);
+bool TmuxAvailable();
+
+class TmuxSession {
+ public:
+  TmuxSession(int columns, int rows, const std::string& command);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Key names as send-keys takes them ("Enter", "Down", "C-c").
+  void Keys(const std::vector<std::string>& keys);
+  // Text typed as it stands.
+  void Type(const std::string& text);
+  // The pane's text; with `escapes`, with its colours as SGR sequences.
+  std::string Capture(bool escapes = false);
+  // A tmux format about the pane, such as "#{alternate_on}".
+  std::string Format(const std::string& format);
+
+  // Polls until `done` holds; false after `timeout`.
+  bool WaitFor(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  bool WaitForText(const std::string& text,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+ private:
+  std::string Tmux(const std::string& arguments);
+  std::filesystem::path folder_;
+  std::string socket_;
+};
+
+}  // namespace zdn::testing

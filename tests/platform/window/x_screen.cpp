@@ -1,0 +1,143 @@
+#include "x_screen.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+extern char** environ;
+
+namespace zdn::testing {
+namespace {
+
+struct DisplayCloser {
+  void operator()(::Display* display) const { XCloseDisplay(display); }
+};
+using Connection = std::unique_ptr<::Display, DisplayCloser>;
+
+Window FindWindow(::Display* display, const std::string& title) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    return 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name != nullptr) {
+      if (title == name) found = children[i];
+      XFree(name);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+int Shift(unsigned long mask) { return mask == 0 ? 0 : __builtin_ctzl(mask); }
+
+}  // namespace
+
+VirtualXServer::~VirtualXServer() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+}
+
+VirtualXServer::Started VirtualXServer::Start(int width, int height, std::string& error) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) {
+    error = std::strerror(errno);
+    return Started::Failed;
+  }
+  ::fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
+  const std::string fd = std::to_string(pipeFds[1]);
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::vector<std::string> words = {"Xvfb", "-displayfd", fd, "-screen", "0", screen,
+                                    "-nolisten", "tcp"};
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  if (spawned != 0) {
+    ::close(pipeFds[0]);
+    pid_ = -1;
+    error = std::strerror(spawned);
+    return spawned == ENOENT ? Started::NotInstalled : Started::Failed;
+  }
+  // Xvfb writes its display number once it takes connections.
+  std::string number;
+  pollfd wait{pipeFds[0], POLLIN, 0};
+  while (number.find('\n') == std::string::npos && ::poll(&wait, 1, 30'000) > 0) {
+    char buffer[16];
+    const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    number.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(pipeFds[0]);
+  if (number.find('\n') == std::string::npos) {
+    error = "Xvfb did not start";
+    return Started::Failed;
+  }
+  name_ = ":" + number.substr(0, number.find('\n'));
+  return Started::Yes;
+}
+
+std::optional<Picture> GrabWindow(const std::string& displayName, const std::string& title) {
+  Connection display(XOpenDisplay(displayName.c_str()));
+  if (!display) return std::nullopt;
+  const Window window = FindWindow(display.get(), title);
+  XWindowAttributes attributes{};
+  if (window == 0 || !XGetWindowAttributes(display.get(), window, &attributes))
+    return std::nullopt;
+  XImage* image = XGetImage(display.get(), window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return std::nullopt;
+  Picture picture;
+  picture.Resize(attributes.width, attributes.height);
+  const int redShift = Shift(image->red_mask), greenShift = Shift(image->green_mask),
+            blueShift = Shift(image->blue_mask);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      picture.Row(y)[x] =
+          Pack({static_cast<std::uint8_t>((pixel & image->red_mask) >> redShift),
+                static_cast<std::uint8_t>((pixel & image->green_mask) >> greenShift),
+                static_cast<std::uint8_t>((pixel & image->blue_mask) >> blueShift)});
+    }
+  XDestroyImage(image);
+  return picture;
+}
+
+bool AskWindowToClose(const std::string& displayName, const std::string& title) {
+  Connection display(XOpenDisplay(displayName.c_str()));
+  if (!display) return false;
+  const Window window = FindWindow(display.get(), title);
+  if (window == 0) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(display.get(), window, False, NoEventMask, &event) != 0;
+  XSync(display.get(), False);
+  return sent;
+}
+
+}  // namespace zdn::testing
