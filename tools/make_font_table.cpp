@@ -61,7 +61,8 @@ std::string ParsePsf1(const std::string& b, ConsoleFont& font) {
     for (int r = 0; r < kHeight; ++r) rows[r] = static_cast<std::uint8_t>(b[at + r]);
   }
   for (std::size_t g = 0; g < count && at + 1 < b.size();) {
-    const unsigned c = static_cast<std::uint8_t>(b[at]) | (static_cast<std::uint8_t>(b[at + 1]) << 8);
+    const unsigned c =
+        static_cast<std::uint8_t>(b[at]) | (static_cast<std::uint8_t>(b[at + 1]) << 8);
     at += 2;
     if (c == 0xFFFF) {
       ++g;
@@ -80,8 +81,7 @@ std::string ParsePsf2(const std::string& b, ConsoleFont& font) {
   if (b.size() < 32) return "cut short";
   const std::uint32_t headerSize = Le32(b, 8), flags = Le32(b, 12), count = Le32(b, 16),
                       glyphBytes = Le32(b, 20), height = Le32(b, 24), width = Le32(b, 28);
-  if (width != kWidth || height != kHeight || glyphBytes != kHeight)
-    return "glyphs are not 8 x 16";
+  if (width != kWidth || height != kHeight || glyphBytes != kHeight) return "glyphs are not 8 x 16";
   if ((flags & 1) == 0) return "no Unicode table";
   std::size_t at = headerSize;
   if (b.size() < at + std::size_t{count} * glyphBytes) return "cut short";
@@ -164,9 +164,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     // Glyphs that the first font lacks name the font they came from.
-    std::printf("/* %02X U+%04X%s%s */", static_cast<unsigned>(byte),
-                static_cast<unsigned>(wanted), from == &fonts[0] ? "" : " ",
-                from == &fonts[0] ? "" : from->name.c_str());
+    std::printf("/* %02X U+%04X%s%s */", static_cast<unsigned>(byte), static_cast<unsigned>(wanted),
+                from == &fonts[0] ? "" : " ", from == &fonts[0] ? "" : from->name.c_str());
     for (std::uint8_t row : *glyph) std::printf(" 0x%02x,", static_cast<unsigned>(row));
     std::printf("\n");
   }

@@ -30,9 +30,8 @@ class ChafaSymbolRenderer final : public PictureRenderer {
     // they save.
     chafa_set_n_threads(1);
     symbols_ = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(symbols_,
-                                 static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK |
-                                                              CHAFA_SYMBOL_TAG_SPACE));
+    chafa_symbol_map_add_by_tags(
+        symbols_, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
     chafa_symbol_map_remove_by_tags(
         symbols_, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));
   }

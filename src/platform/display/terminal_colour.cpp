@@ -14,10 +14,22 @@ constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 // The standard colours as the VGA shows them, in the terminal's order: so that an unfaded text
 // colour finds its own number.
 constexpr std::array<Rgb, 16> kAnsiColours = {{
-    {0, 0, 0},       {170, 0, 0},     {0, 170, 0},     {170, 85, 0},
-    {0, 0, 170},     {170, 0, 170},   {0, 170, 170},   {170, 170, 170},
-    {85, 85, 85},    {255, 85, 85},   {85, 255, 85},   {255, 255, 85},
-    {85, 85, 255},   {255, 85, 255},  {85, 255, 255},  {255, 255, 255},
+    {0, 0, 0},
+    {170, 0, 0},
+    {0, 170, 0},
+    {170, 85, 0},
+    {0, 0, 170},
+    {170, 0, 170},
+    {0, 170, 170},
+    {170, 170, 170},
+    {85, 85, 85},
+    {255, 85, 85},
+    {85, 255, 85},
+    {255, 255, 85},
+    {85, 85, 255},
+    {255, 85, 255},
+    {85, 255, 255},
+    {255, 255, 255},
 }};
 
 int Distance(Rgb a, int red, int green, int blue) {
@@ -81,8 +93,8 @@ ColourDepth ChooseColourDepth(ColourDepth option) {
   const char* colourTerm = std::getenv("COLORTERM");
   const char* term = std::getenv("TERM");
   const TerminfoColours terminfo = ReadTerminfoColours();
-  return GuessColourDepth({colourTerm ? colourTerm : "", term ? term : "", terminfo.directColour,
-                           terminfo.colours});
+  return GuessColourDepth(
+      {colourTerm ? colourTerm : "", term ? term : "", terminfo.directColour, terminfo.colours});
 }
 
 int NearestXterm256(Rgb colour) {

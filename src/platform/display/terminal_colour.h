@@ -13,8 +13,8 @@ namespace zdn {
 
 // What the environment says about the terminal's colours.
 struct ColourEnvironment {
-  std::string_view colourTerm;  // $COLORTERM
-  std::string_view term;        // $TERM
+  std::string_view colourTerm;        // $COLORTERM
+  std::string_view term;              // $TERM
   bool terminfoDirectColour = false;  // terminfo's RGB or Tc flag
   int terminfoColours = -1;           // terminfo's colors, -1 when unknown
 };

@@ -115,8 +115,8 @@ void TerminalDisplay::ReadInput(Machine& machine) {
     const ssize_t got = ::read(fd_, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
-    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)),
-                  machine.clock.WallNow(), events_);
+    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), machine.clock.WallNow(),
+                  events_);
   }
   HandleEvents(machine);
 }
@@ -268,7 +268,8 @@ void TerminalDisplay::Send(std::string&& bytes) {
 
 void TerminalDisplay::FlushPending() {
   if (pending_.empty()) return;
-  const ssize_t written = ::write(fd_, pending_.data() + pendingFrom_, pending_.size() - pendingFrom_);
+  const ssize_t written =
+      ::write(fd_, pending_.data() + pendingFrom_, pending_.size() - pendingFrom_);
   if (written < 0) {
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
     // The terminal is gone (hung up): nothing more can be shown.

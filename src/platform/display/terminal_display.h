@@ -75,9 +75,9 @@ class TerminalDisplay final : public Display {
   TerminalSize size_{};
   bool noticeShown_ = false;
   Shown shown_;
-  std::int64_t lastFrame_ = -1;        // machine frame of the last frame sent
-  MachineTime lastFrameWall_ = 0;      // and the wall clock then
-  std::string pending_;                // what the terminal has not taken yet
+  std::int64_t lastFrame_ = -1;    // machine frame of the last frame sent
+  MachineTime lastFrameWall_ = 0;  // and the wall clock then
+  std::string pending_;            // what the terminal has not taken yet
   std::size_t pendingFrom_ = 0;
   std::uint64_t bytesSent_ = 0;
 };

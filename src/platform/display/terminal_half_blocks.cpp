@@ -32,7 +32,8 @@ class HalfBlockRenderer final : public PictureRenderer {
     }
     for (int row = 0; row < rows_; ++row) {
       for (int column = 0; column < columns_; ++column) {
-        const TerminalColour upper = Average(picture, across_[Index(column)], down_[Index(2 * row)], depth);
+        const TerminalColour upper =
+            Average(picture, across_[Index(column)], down_[Index(2 * row)], depth);
         const TerminalColour lower =
             Average(picture, across_[Index(column)], down_[Index(2 * row + 1)], depth);
         Cell& cell = grid.At(area.left + column, area.top + row);
@@ -49,7 +50,8 @@ class HalfBlockRenderer final : public PictureRenderer {
                                 ColourDepth depth) {
     unsigned red = 0, green = 0, blue = 0;
     for (int y = down.first; y < down.last; ++y) {
-      const std::uint8_t* pixel = &picture[static_cast<std::size_t>((y * kScreenWidth + across.first) * 3)];
+      const std::uint8_t* pixel =
+          &picture[static_cast<std::size_t>((y * kScreenWidth + across.first) * 3)];
       for (int x = across.first; x < across.last; ++x, pixel += 3) {
         red += pixel[0];
         green += pixel[1];

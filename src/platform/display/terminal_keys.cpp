@@ -25,10 +25,10 @@ struct LetterKey {
 // CSI and SS3 sequences named by their last letter (normal and application cursor keys,
 // xterm's F1 to F4 and their modified forms).
 constexpr std::array kLetterKeys = {
-    LetterKey{'A', kUp},       LetterKey{'B', kDown},     LetterKey{'C', kRight},
-    LetterKey{'D', kLeft},     LetterKey{'H', kHome},     LetterKey{'F', kEnd},
-    LetterKey{'P', kF1},       LetterKey{'Q', kF1 + 1},   LetterKey{'R', kF1 + 2},
-    LetterKey{'S', kF1 + 3},   LetterKey{'Z', kShiftTab},
+    LetterKey{'A', kUp},     LetterKey{'B', kDown},     LetterKey{'C', kRight},
+    LetterKey{'D', kLeft},   LetterKey{'H', kHome},     LetterKey{'F', kEnd},
+    LetterKey{'P', kF1},     LetterKey{'Q', kF1 + 1},   LetterKey{'R', kF1 + 2},
+    LetterKey{'S', kF1 + 3}, LetterKey{'Z', kShiftTab},
 };
 
 struct NumberKey {
@@ -38,17 +38,19 @@ struct NumberKey {
 
 // CSI n ~ of the VT220 and its descendants; 7 and 8 are Home and End on rxvt.
 constexpr std::array kNumberKeys = {
-    NumberKey{1, kHome},     NumberKey{2, kIns},      NumberKey{3, kDel},
-    NumberKey{4, kEnd},      NumberKey{5, kPgUp},     NumberKey{6, kPgDn},
-    NumberKey{7, kHome},     NumberKey{8, kEnd},      NumberKey{11, kF1},
-    NumberKey{12, kF1 + 1},  NumberKey{13, kF1 + 2},  NumberKey{14, kF1 + 3},
-    NumberKey{15, kF1 + 4},  NumberKey{17, kF1 + 5},  NumberKey{18, kF1 + 6},
-    NumberKey{19, kF1 + 7},  NumberKey{20, kF1 + 8},  NumberKey{21, kF1 + 9},
-    NumberKey{23, kF11},     NumberKey{24, kF12},
+    NumberKey{1, kHome},    NumberKey{2, kIns},     NumberKey{3, kDel},     NumberKey{4, kEnd},
+    NumberKey{5, kPgUp},    NumberKey{6, kPgDn},    NumberKey{7, kHome},    NumberKey{8, kEnd},
+    NumberKey{11, kF1},     NumberKey{12, kF1 + 1}, NumberKey{13, kF1 + 2}, NumberKey{14, kF1 + 3},
+    NumberKey{15, kF1 + 4}, NumberKey{17, kF1 + 5}, NumberKey{18, kF1 + 6}, NumberKey{19, kF1 + 7},
+    NumberKey{20, kF1 + 8}, NumberKey{21, kF1 + 9}, NumberKey{23, kF11},    NumberKey{24, kF12},
 };
 
-TerminalEvent Key(KeyStroke key) { return {TerminalEvent::Kind::Key, key, {}}; }
-TerminalEvent Extended(std::uint8_t scan) { return Key(KeyStroke::Extended(scan)); }
+TerminalEvent Key(KeyStroke key) {
+  return {TerminalEvent::Kind::Key, key, {}};
+}
+TerminalEvent Extended(std::uint8_t scan) {
+  return Key(KeyStroke::Extended(scan));
+}
 
 void AddLetterKey(char final, std::vector<TerminalEvent>& events) {
   for (const auto& key : kLetterKeys)

@@ -19,8 +19,7 @@ bool FitsTextPage(TerminalSize size) {
 }
 
 CellArea TextPageArea(TerminalSize size) {
-  return {(size.columns - kTextColumns) / 2, (size.rows - kTextRows) / 2, kTextColumns,
-          kTextRows};
+  return {(size.columns - kTextColumns) / 2, (size.rows - kTextRows) / 2, kTextColumns, kTextRows};
 }
 
 CellArea PictureArea(TerminalSize size, bool reserveLastRow) {
@@ -68,8 +67,8 @@ void DrawTextPage(const Machine& machine, bool blinkShown, ColourDepth depth, Ce
       Cell& cell = grid.At(area.left + column, area.top + row);
       cell.background = colours[(attribute >> 4) & 7];
       cell.foreground = colours[attribute & 15];
-      cell.character = (blinks && !blinkShown) || character == 0xFF ? U' '
-                                                                     : Cp437ToUnicode(character);
+      cell.character =
+          (blinks && !blinkShown) || character == 0xFF ? U' ' : Cp437ToUnicode(character);
     }
   }
 }
@@ -82,14 +81,18 @@ std::string PageTextUpToCursor(const Machine& machine) {
   for (int row = 0; row < rows; ++row) {
     int end = cursor.OnPage() && row == cursor.row ? cursor.column : kTextColumns;
     auto blank = [&](int column) {
-      const std::uint8_t c = machine.textPage[static_cast<std::size_t>(2 * (row * kTextColumns + column))];
+      const std::uint8_t c =
+          machine.textPage[static_cast<std::size_t>(2 * (row * kTextColumns + column))];
       return c == ' ' || c == 0 || c == 0xFF;
     };
     while (end > 0 && blank(end - 1)) --end;
     for (int column = 0; column < end; ++column)
-      AppendUtf8(text, blank(column) ? U' '
-                                     : Cp437ToUnicode(machine.textPage[static_cast<std::size_t>(
-                                           2 * (row * kTextColumns + column))]));
+      AppendUtf8(
+          text,
+          blank(column)
+              ? U' '
+              : Cp437ToUnicode(
+                    machine.textPage[static_cast<std::size_t>(2 * (row * kTextColumns + column))]));
     text += "\r\n";
   }
   return text;

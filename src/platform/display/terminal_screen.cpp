@@ -10,9 +10,13 @@ constexpr std::string_view kSynchronizedEnd = "\x1b[?2026l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 
-void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
+void AppendNumber(std::string& out, int value) {
+  out += std::to_string(value);
+}
 
-std::size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+std::size_t Utf8Length(char32_t c) {
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
 
 // A blank shows only its background: its foreground needs no setting and no redrawing.
 bool LooksSame(const Cell& a, const Cell& b) {
@@ -20,7 +24,9 @@ bool LooksSame(const Cell& a, const Cell& b) {
   return a.character == U' ' || a.foreground == b.foreground;
 }
 
-std::size_t DigitCount(int value) { return value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : 4; }
+std::size_t DigitCount(int value) {
+  return value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : 4;
+}
 
 }  // namespace
 
@@ -100,8 +106,8 @@ void ScreenEncoder::SetColours(const Cell& cell, std::string& out) {
 void ScreenEncoder::Encode(const CellGrid& next, CursorPlacement cursor, bool synchronized,
                            std::string& out) {
   const std::size_t start = out.size();
-  const bool full = !screenKnown_ || shown_.columns() != next.columns() ||
-                    shown_.rows() != next.rows();
+  const bool full =
+      !screenKnown_ || shown_.columns() != next.columns() || shown_.rows() != next.rows();
   if (full) {
     shown_ = CellGrid(next.columns(), next.rows(), Cell{kImageCell, 0, 0});
     screenKnown_ = true;

@@ -187,7 +187,9 @@ void ReleaseTerminal() {
   ttyFd = -1;
 }
 
-void MarkOutputCut(bool cut) { outputCut = cut ? 1 : 0; }
+void MarkOutputCut(bool cut) {
+  outputCut = cut ? 1 : 0;
+}
 
 void SuspendProgram() {
   GiveBackTerminal();
@@ -219,6 +221,8 @@ TerminalSignals TakeTerminalSignals() {
   return signals;
 }
 
-int TerminalSignalDescriptor() { return signalPipe[0]; }
+int TerminalSignalDescriptor() {
+  return signalPipe[0];
+}
 
 }  // namespace zdn

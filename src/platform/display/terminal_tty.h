@@ -35,8 +35,8 @@ void SuspendProgram();
 // What the signal handlers have seen since the last call.
 struct TerminalSignals {
   bool resized = false;
-  bool continued = false;          // the terminal may have been used by others meanwhile
-  bool suspendRequested = false;   // SIGTSTP, SIGTTIN, SIGTTOU
+  bool continued = false;         // the terminal may have been used by others meanwhile
+  bool suspendRequested = false;  // SIGTSTP, SIGTTIN, SIGTTOU
 };
 TerminalSignals TakeTerminalSignals();
 

@@ -1,13 +1,14 @@
-#include "platform/display/window_display.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "platform/cp437.h"
+#include "platform/display/window_display.h"
 #include "platform/display/window_keys.h"
 #include "platform/render/renderer.h"
 
@@ -25,7 +26,8 @@ constexpr MachineTime kLongestEventWait = Milliseconds(1000);
 std::string LastRows(const Machine& machine) {
   if (machine.mode != VideoMode::Text) return {};
   const int fullRows = std::clamp(machine.cursor.row, 0, kTextRows);
-  const int lastColumns = fullRows < kTextRows ? std::clamp(machine.cursor.column, 0, kTextColumns) : 0;
+  const int lastColumns =
+      fullRows < kTextRows ? std::clamp(machine.cursor.column, 0, kTextColumns) : 0;
   std::string text;
   auto appendRow = [&](int row, int columns) {
     std::string bytes;
@@ -62,8 +64,20 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(std::string& error, WindowSet
   // while the program waits for a key.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Without a runtime folder no Wayland compositor can be reached, and asking for one only
+  // prints a complaint on the terminal.
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("XDG_RUNTIME_DIR") == nullptr)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no video display for a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  // SDL falls back on drivers that draw into memory, which nobody would see.
+  const char* driverName = SDL_GetCurrentVideoDriver();
+  const std::string_view driver = driverName != nullptr ? driverName : "";
+  if (driver == "offscreen" || driver == "dummy") {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "no video display for a window";
     return nullptr;
   }
   std::unique_ptr<WindowDisplay> display(new WindowDisplay(std::move(settings)));
@@ -203,8 +217,8 @@ bool WindowDisplay::PictureAsShown(const Machine& machine) const {
   if (machine.mode == VideoMode::Graphics) return machine.frameBuffer == shown_.frameBuffer;
   if (machine.textPage != shown_.textPage || machine.CursorVisible() != shown_.cursorVisible)
     return false;
-  if (shown_.cursorVisible && (machine.cursor.column != shown_.cursor.column ||
-                               machine.cursor.row != shown_.cursor.row))
+  if (shown_.cursorVisible &&
+      (machine.cursor.column != shown_.cursor.column || machine.cursor.row != shown_.cursor.row))
     return false;
   return !shown_.blinking || BlinkShown(FrameAt(machine.clock.Now())) == shown_.blinkShown;
 }

@@ -46,13 +46,13 @@ class WindowDisplay final : public Display {
     Palette dac{};
     bool cursorVisible = false;
     CursorPosition cursor{};
-    bool blinking = false;     // whether the picture changes with the blink halves
-    bool blinkShown = false;   // the half on show
+    bool blinking = false;    // whether the picture changes with the blink halves
+    bool blinkShown = false;  // the half on show
   } shown_;
   bool anythingShown_ = false;
-  std::int64_t checkedFrame_ = -1;    // the frame at which the machine was last compared
-  bool changedSinceCheck_ = true;     // the program ran since then
-  MachineTime nextShowAllowed_ = 0;   // wall time
+  std::int64_t checkedFrame_ = -1;   // the frame at which the machine was last compared
+  bool changedSinceCheck_ = true;    // the program ran since then
+  MachineTime nextShowAllowed_ = 0;  // wall time
   Picture picture_;
 };
 

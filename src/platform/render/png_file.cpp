@@ -23,8 +23,8 @@ bool WriteRows(WriteState& state, const Picture& picture, std::vector<png_bytep>
   if (setjmp(png_jmpbuf(state.png))) return false;
   png_init_io(state.png, state.file);
   png_set_IHDR(state.png, state.info, static_cast<png_uint_32>(picture.width),
-               static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   // Dots per unit across and down in the ratio that makes the whole picture 4:3.
   const long long across = 3LL * picture.width, down = 4LL * picture.height;
   const long long common = std::gcd(across, down);

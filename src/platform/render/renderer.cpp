@@ -66,10 +66,10 @@ void RenderText(const TextPage& page, const Palette& dac, std::optional<CursorPo
     }
     for (int line = 0; line < kGlyphHeight; ++line) {
       PackedRgb* dot = out.Row(row * kGlyphHeight + line);
-      const int underlined = cursorShown && cursor->row == row && line >= kCursorFirstLine &&
-                                     line <= kCursorLastLine
-                                 ? cursor->column
-                                 : -1;
+      const int underlined =
+          cursorShown && cursor->row == row && line >= kCursorFirstLine && line <= kCursorLastLine
+              ? cursor->column
+              : -1;
       for (int column = 0; column < kTextColumns; ++column, dot += kCellWidth) {
         const CellInk& ink = cells[static_cast<std::size_t>(column)];
         unsigned dots = 0;

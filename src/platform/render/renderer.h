@@ -13,13 +13,15 @@
 
 namespace zdn {
 
-inline constexpr int kTextPictureWidth = kTextColumns * 9;   // 720
-inline constexpr int kTextPictureHeight = kTextRows * 16;    // 400
+inline constexpr int kTextPictureWidth = kTextColumns * 9;  // 720
+inline constexpr int kTextPictureHeight = kTextRows * 16;   // 400
 
 // The cursor and characters with the blink attribute are shown for 16 frames, then hidden for
 // 16.
 inline constexpr std::int64_t kBlinkHalfFrames = 16;
-constexpr bool BlinkShown(std::int64_t frame) { return (frame / kBlinkHalfFrames) % 2 == 0; }
+constexpr bool BlinkShown(std::int64_t frame) {
+  return (frame / kBlinkHalfFrames) % 2 == 0;
+}
 
 // The cursor is an underline on these scan lines of its cell (0 to 15).
 inline constexpr int kCursorFirstLine = 13;

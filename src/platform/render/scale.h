@@ -38,8 +38,8 @@ class NearestScaler {
   // Writes the destination rows that show source rows [first, last) of `source` into
   // `destination`, whose rows are `pitch` pixels apart and whose first row is destination row
   // `rows.begin`; returns those rows.
-  Rows Scale(const Picture& source, int firstSourceRow, int lastSourceRow,
-             PackedRgb* destination, int pitch) const;
+  Rows Scale(const Picture& source, int firstSourceRow, int lastSourceRow, PackedRgb* destination,
+             int pitch) const;
 
  private:
   int sourceWidth_ = 0, sourceHeight_ = 0;

@@ -30,8 +30,8 @@ void Put(TextPage& page, int column, int row, std::uint8_t character, std::uint8
 // One 9 x 16 cell as dots: '#' foreground, '.' background.
 using CellDots = std::array<std::string_view, 16>;
 
-void ExpectCell(const Picture& picture, int column, int row, const CellDots& dots,
-                Rgb foreground, Rgb background) {
+void ExpectCell(const Picture& picture, int column, int row, const CellDots& dots, Rgb foreground,
+                Rgb background) {
   for (int line = 0; line < 16; ++line)
     for (int x = 0; x < 9; ++x) {
       const Rgb want = dots[static_cast<std::size_t>(line)][static_cast<std::size_t>(x)] == '#'
@@ -42,20 +42,20 @@ void ExpectCell(const Picture& picture, int column, int row, const CellDots& dot
     }
 }
 
-constexpr CellDots kLetterA = {
-    ".........", ".........", "...#.....", "..###....", ".##.##...", "##...##..",
-    "##...##..", "#######..", "##...##..", "##...##..", "##...##..", "##...##..",
-    ".........", ".........", ".........", "........."};
+constexpr CellDots kLetterA = {".........", ".........", "...#.....", "..###....",
+                               ".##.##...", "##...##..", "##...##..", "#######..",
+                               "##...##..", "##...##..", "##...##..", "##...##..",
+                               ".........", ".........", ".........", "........."};
 // C0h..DFh repeat their eighth dot: the corner's line runs on into the next cell.
-constexpr CellDots kCornerDownRight = {
-    ".........", ".........", ".........", ".........", ".........", ".........",
-    ".........", "...######", "...##....", "...##....", "...##....", "...##....",
-    "...##....", "...##....", "...##....", "...##...."};
+constexpr CellDots kCornerDownRight = {".........", ".........", ".........", ".........",
+                                       ".........", ".........", ".........", "...######",
+                                       "...##....", "...##....", "...##....", "...##....",
+                                       "...##....", "...##....", "...##....", "...##...."};
 // Outside that range the ninth dot stays background even where the eighth is lit.
-constexpr CellDots kMediumShade = {
-    ".#.#.#.#.", "#.#.#.#..", ".#.#.#.#.", "#.#.#.#..", ".#.#.#.#.", "#.#.#.#..",
-    ".#.#.#.#.", "#.#.#.#..", ".#.#.#.#.", "#.#.#.#..", ".#.#.#.#.", "#.#.#.#..",
-    ".#.#.#.#.", "#.#.#.#..", ".#.#.#.#.", "#.#.#.#.."};
+constexpr CellDots kMediumShade = {".#.#.#.#.", "#.#.#.#..", ".#.#.#.#.", "#.#.#.#..",
+                                   ".#.#.#.#.", "#.#.#.#..", ".#.#.#.#.", "#.#.#.#..",
+                                   ".#.#.#.#.", "#.#.#.#..", ".#.#.#.#.", "#.#.#.#..",
+                                   ".#.#.#.#.", "#.#.#.#..", ".#.#.#.#.", "#.#.#.#.."};
 constexpr CellDots kBlankCell = {".........", ".........", ".........", ".........",
                                  ".........", ".........", ".........", ".........",
                                  ".........", ".........", ".........", ".........",
@@ -85,6 +85,10 @@ struct ColourCase {
   Rgb foreground, background;
 };
 
+void PrintTo(const ColourCase& colourCase, std::ostream* out) {
+  *out << colourCase.name;
+}
+
 class AttributeColourTest : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(AttributeColourTest, GoesThroughTheDac) {
@@ -112,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"BrownBackground", 0x61, 20, {0, 0, 170}, kChanged},
                       ColourCase{"LightBlueIsRegister57", 0x09, 57, kChanged, kBlack},
                       ColourCase{"Register6IsNotBrown", 0x06, 6, {170, 85, 0}, kBlack},
-                      ColourCase{"BlinkBitIsNoBrightBackground", 0xC7, -1, kLightGray,
-                                 {170, 0, 0}}),
+                      ColourCase{
+                          "BlinkBitIsNoBrightBackground", 0xC7, -1, kLightGray, {170, 0, 0}}),
     [](const auto& colourCase) { return std::string(colourCase.param.name); });
 
 TEST(RendererTest, CursorIsAnUnderlineOnLines13And14InTheForegroundThatBlinks) {

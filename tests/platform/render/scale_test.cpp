@@ -26,13 +26,12 @@ TEST(ScaleTest, NearestNeighbourShowsEverySourceDotAsAnEvenBlock) {
   for (const auto& [sourceWidth, sourceHeight, width, height] :
        {std::tuple{720, 400, 1280, 960}, std::tuple{320, 200, 1280, 960},
         std::tuple{720, 400, 2560, 1920}, std::tuple{320, 200, 643, 482}}) {
-    SCOPED_TRACE(::testing::Message() << sourceWidth << "x" << sourceHeight << " to " << width
-                                      << "x" << height);
+    SCOPED_TRACE(::testing::Message()
+                 << sourceWidth << "x" << sourceHeight << " to " << width << "x" << height);
     Picture source;
     source.Resize(sourceWidth, sourceHeight);
     for (int y = 0; y < sourceHeight; ++y)
-      for (int x = 0; x < sourceWidth; ++x)
-        source.Row(y)[x] = static_cast<PackedRgb>(y << 12 | x);
+      for (int x = 0; x < sourceWidth; ++x) source.Row(y)[x] = static_cast<PackedRgb>(y << 12 | x);
     const Picture scaled = ScaleNearest(source, width, height);
     ASSERT_EQ(scaled.width, width);
     ASSERT_EQ(scaled.height, height);

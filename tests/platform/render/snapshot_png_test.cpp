@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,8 +13,8 @@ namespace {
 class SnapshotPngTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("zdn-snapshot-png-" + std::to_string(::getpid()));
+    folder_ =
+        std::filesystem::temp_directory_path() / ("zdn-snapshot-png-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
     for (std::size_t cell = 0; cell < kTextPageBytes; cell += 2) {
       machine_.textPage[cell] = static_cast<std::uint8_t>(cell / 2);

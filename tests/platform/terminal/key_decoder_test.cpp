@@ -11,9 +11,15 @@ namespace {
 
 using Kind = TerminalEvent::Kind;
 
-TerminalEvent Char(std::uint8_t c) { return {Kind::Key, KeyStroke::Character(c), {}}; }
-TerminalEvent Scan(std::uint8_t scan) { return {Kind::Key, KeyStroke::Extended(scan), {}}; }
-TerminalEvent Reply(std::string text) { return {Kind::Reply, {}, std::move(text)}; }
+TerminalEvent Char(std::uint8_t c) {
+  return {Kind::Key, KeyStroke::Character(c), {}};
+}
+TerminalEvent Scan(std::uint8_t scan) {
+  return {Kind::Key, KeyStroke::Extended(scan), {}};
+}
+TerminalEvent Reply(std::string text) {
+  return {Kind::Reply, {}, std::move(text)};
+}
 
 struct DecoderCase {
   const char* what;
@@ -22,7 +28,9 @@ struct DecoderCase {
   bool waitOut = false;  // let the sequence timeout pass after the last read
 };
 
-std::ostream& operator<<(std::ostream& out, const DecoderCase& c) { return out << c.what; }
+std::ostream& operator<<(std::ostream& out, const DecoderCase& c) {
+  return out << c.what;
+}
 
 class KeyDecoderTest : public ::testing::TestWithParam<DecoderCase> {};
 
@@ -49,7 +57,9 @@ TEST_P(KeyDecoderTest, Decodes) {
 
 constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79,
                        kPgUp = 73, kPgDn = 81, kIns = 82, kDel = 83;
-constexpr std::uint8_t F(int n) { return static_cast<std::uint8_t>(n <= 10 ? 58 + n : 122 + n); }
+constexpr std::uint8_t F(int n) {
+  return static_cast<std::uint8_t>(n <= 10 ? 58 + n : 122 + n);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyDecoderTest,
@@ -75,18 +85,19 @@ INSTANTIATE_TEST_SUITE_P(
         DecoderCase{"Ins Del PgUp PgDn",
                     {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"},
                     {Scan(kIns), Scan(kDel), Scan(kPgUp), Scan(kPgDn)}},
-        DecoderCase{"F1 to F4: SS3, CSI, VT220 and Linux console forms",
-                    {"\x1bOP\x1bOQ\x1bOR\x1bOS", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~",
-                     "\x1b[[A\x1b[[B\x1b[[C\x1b[[D", "\x1b[1;2P\x1b[Q"},
-                    {Scan(F(1)), Scan(F(2)), Scan(F(3)), Scan(F(4)), Scan(F(1)), Scan(F(2)),
-                     Scan(F(3)), Scan(F(4)), Scan(F(1)), Scan(F(2)), Scan(F(3)), Scan(F(4)),
-                     Scan(F(1)), Scan(F(2))}},
+        DecoderCase{
+            "F1 to F4: SS3, CSI, VT220 and Linux console forms",
+            {"\x1bOP\x1bOQ\x1bOR\x1bOS", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~",
+             "\x1b[[A\x1b[[B\x1b[[C\x1b[[D", "\x1b[1;2P\x1b[Q"},
+            {Scan(F(1)), Scan(F(2)), Scan(F(3)), Scan(F(4)), Scan(F(1)), Scan(F(2)), Scan(F(3)),
+             Scan(F(4)), Scan(F(1)), Scan(F(2)), Scan(F(3)), Scan(F(4)), Scan(F(1)), Scan(F(2))}},
         DecoderCase{"F5 to F12",
                     {"\x1b[15~\x1b[[E\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"},
                     {Scan(F(5)), Scan(F(5)), Scan(F(6)), Scan(F(7)), Scan(F(8)), Scan(F(9)),
                      Scan(F(10)), Scan(F(11)), Scan(F(12))}},
         DecoderCase{"Shift+Tab", {"\x1b[Z"}, {Scan(15)}},
-        DecoderCase{"a sequence split over reads", {"\x1b", "[", "1", "5~", "\x1bO", "A"},
+        DecoderCase{"a sequence split over reads",
+                    {"\x1b", "[", "1", "5~", "\x1bO", "A"},
                     {Scan(F(5)), Scan(kUp)}},
         DecoderCase{"a lone Esc, once its time is up", {"\x1b"}, {Char(27)}, true},
         DecoderCase{"Esc then a letter (Alt+letter)", {"\x1bx"}, {Char(27), Char('x')}},
@@ -101,12 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"\xe2\x82\xac\xe2\x98\xba\xf0\x9f\x98\x80"},
                     {Char('?'), Char('?'), Char('?')}},
         DecoderCase{"malformed UTF-8 is '?'", {"\xff\xc3("}, {Char('?'), Char('?'), Char('(')}},
-        DecoderCase{"a cut-off UTF-8 character is '?' once its time is up", {"\xe2\x96"},
-                    {Char('?')}, true},
+        DecoderCase{"a cut-off UTF-8 character is '?' once its time is up",
+                    {"\xe2\x96"},
+                    {Char('?')},
+                    true},
         DecoderCase{"answers to queries",
                     {"\x1b[?62;4;22c\x1b[?2026;2$y\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t"},
-                    {Reply("\x1b[?62;4;22c"), Reply("\x1b[?2026;2$y"),
-                     Reply("\x1b_Gi=31;OK\x1b\\"), Reply("\x1b[6;16;8t")}},
+                    {Reply("\x1b[?62;4;22c"), Reply("\x1b[?2026;2$y"), Reply("\x1b_Gi=31;OK\x1b\\"),
+                     Reply("\x1b[6;16;8t")}},
         DecoderCase{"an answer split over reads, keys around it",
                     {"a\x1b[?1;", "2c", "b"},
                     {Char('a'), Reply("\x1b[?1;2c"), Char('b')}}));

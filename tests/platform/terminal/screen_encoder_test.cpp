@@ -20,7 +20,8 @@ class Emulator {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-      if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Emulator*>(user)->cursorVisible_ = value->boolean;
+      if (prop == VTERM_PROP_CURSORVISIBLE)
+        static_cast<Emulator*>(user)->cursorVisible_ = value->boolean;
       return 1;
     };
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
@@ -100,14 +101,16 @@ TEST_P(ScreenEncoderTest, WhatIsSentTurnsTheOldScreenIntoTheNewOne) {
   ScreenEncoder encoder(depth);
   CellGrid grid(kColumns, kRows);
   for (int row = 0; row < kRows; ++row)
-    for (int column = 0; column < kColumns; ++column) grid.At(column, row) = RandomCell(random, depth);
+    for (int column = 0; column < kColumns; ++column)
+      grid.At(column, row) = RandomCell(random, depth);
 
   // A full frame, then frames with ever fewer changes, scattered and in runs, with the
   // cursor moving, hiding and showing again.
   for (int frame = 0; frame < 40; ++frame) {
     const int changes = frame == 0 ? 0 : 400 / frame;
     for (int i = 0; i < changes; ++i) {
-      const int column = static_cast<int>(random() % kColumns), row = static_cast<int>(random() % kRows);
+      const int column = static_cast<int>(random() % kColumns),
+                row = static_cast<int>(random() % kRows);
       const int run = 1 + static_cast<int>(random() % 6);
       for (int c = column; c < std::min(kColumns, column + run); ++c)
         grid.At(c, row) = RandomCell(random, depth);
@@ -132,7 +135,8 @@ TEST_P(ScreenEncoderTest, AfterForgettingEverythingIsDrawnAgain) {
   ScreenEncoder encoder(depth);
   CellGrid grid(kColumns, kRows);
   for (int row = 0; row < kRows; ++row)
-    for (int column = 0; column < kColumns; ++column) grid.At(column, row) = RandomCell(random, depth);
+    for (int column = 0; column < kColumns; ++column)
+      grid.At(column, row) = RandomCell(random, depth);
   std::string first;
   encoder.Encode(grid, {true, 5, 5}, true, first);
 

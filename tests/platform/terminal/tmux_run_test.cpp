@@ -49,7 +49,7 @@ class TmuxRunTest : public ::testing::Test {
     std::ifstream in(work_ / name);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  bool Ended() const { return std::filesystem::exists(work_ / "after"); }
+  bool Ended() const { return !Read("after").empty(); }
 
   // The terminal as it was found: modes, normal screen, cursor shown.
   void ExpectTerminalGivenBack(TmuxSession& tmux) {
@@ -92,8 +92,10 @@ TEST_F(TmuxRunTest, ACourierApplicationFromBannerToCreditLine) {
   // The terminal's cursor stands at the console cursor, after the prompt on row 3.
   EXPECT_EQ(tmux.Format("#{cursor_flag} #{cursor_x} #{cursor_y}"),
             "1 " + std::to_string(kLeft + 32) + " " + std::to_string(kTop + 2));
-  EXPECT_NE(tmux.Capture(true).find("mhat type of modem"), std::string::npos)
-      << "the prompt's shading";
+  EXPECT_NE(tmux.Capture(true).find("\x1b[38;2;85;85;85mW\x1b[38;2;170;170;170mh\x1b[38;2;255;"
+                                    "255;255mat type of modem"),
+            std::string::npos)
+      << "the prompt's shading, in 24-bit colour";
   for (int answer = 1; answer <= 12; ++answer) {
     tmux.Type("b" + std::to_string(answer));
     tmux.Keys({"Enter"});
@@ -144,18 +146,20 @@ TEST_P(TmuxWayOutTest, GivesTheTerminalBackAsItWasFound) {
   else
     EXPECT_NE(Read("code"), "0\n");
   ExpectTerminalGivenBack(tmux);
-  EXPECT_NE(tmux.Capture().find(kBanner), std::string::npos) << tmux.Capture();
+  // The normal screen is back as it was (a sanitizer's report may have scrolled it since).
+  EXPECT_NE(tmux.Capture(false, true).find(kBanner), std::string::npos) << tmux.Capture();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, TmuxWayOutTest,
-    ::testing::Values(WayOut{"SIGTERM", "TERM", nullptr, 128 + 15},
-                      WayOut{"SIGINT", "INT", nullptr, 128 + 2},
-                      WayOut{"SIGHUP", "HUP", nullptr, 128 + 1},
-                      WayOut{"SIGQUIT", "QUIT", nullptr, 128 + 3},
-                      WayOut{"SIGSEGV", "SEGV", nullptr, -1},
-                      WayOut{"CtrlBreak", nullptr, "C-c", 255}),
-    [](const ::testing::TestParamInfo<WayOut>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, TmuxWayOutTest,
+                         ::testing::Values(WayOut{"SIGTERM", "TERM", nullptr, 128 + 15},
+                                           WayOut{"SIGINT", "INT", nullptr, 128 + 2},
+                                           WayOut{"SIGHUP", "HUP", nullptr, 128 + 1},
+                                           WayOut{"SIGQUIT", "QUIT", nullptr, 128 + 3},
+                                           WayOut{"SIGSEGV", "SEGV", nullptr, -1},
+                                           WayOut{"CtrlBreak", nullptr, "C-c", 255}),
+                         [](const ::testing::TestParamInfo<WayOut>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(TmuxRunTest, CtrlZSuspendsAndTheRunGoesOnAfterFg) {
   // An interactive shell with job control, as a person has.

@@ -25,7 +25,9 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
-bool TmuxAvailable() { return RunCommand("command -v tmux").find("tmux") != std::string::npos; }
+bool TmuxAvailable() {
+  return RunCommand("command -v tmux").find("tmux") != std::string::npos;
+}
 
 TmuxSession::TmuxSession(int columns, int rows, const std::string& command) {
   static int counter = 0;
@@ -53,10 +55,13 @@ void TmuxSession::Keys(const std::vector<std::string>& keys) {
   Tmux(arguments);
 }
 
-void TmuxSession::Type(const std::string& text) { Tmux("send-keys -t test -l " + Quote(text)); }
+void TmuxSession::Type(const std::string& text) {
+  Tmux("send-keys -t test -l " + Quote(text));
+}
 
-std::string TmuxSession::Capture(bool escapes) {
-  return Tmux(std::string("capture-pane -p -t test") + (escapes ? " -e" : ""));
+std::string TmuxSession::Capture(bool escapes, bool history) {
+  return Tmux(std::string("capture-pane -p -t test") + (escapes ? " -e" : "") +
+              (history ? " -S -" : ""));
 }
 
 std::string TmuxSession::Format(const std::string& format) {

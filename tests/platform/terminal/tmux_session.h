@@ -26,8 +26,9 @@ class TmuxSession {
   void Keys(const std::vector<std::string>& keys);
   // Text typed as it stands.
   void Type(const std::string& text);
-  // The pane's text; with `escapes`, with its colours as SGR sequences.
-  std::string Capture(bool escapes = false);
+  // The pane's text; with `escapes`, with its colours as SGR sequences; with `history`, with
+  // the lines scrolled off the top too.
+  std::string Capture(bool escapes = false, bool history = false);
   // A tmux format about the pane, such as "#{alternate_on}".
   std::string Format(const std::string& format);
 

@@ -14,8 +14,12 @@ struct KeyCase {
   WindowKey expected;
 };
 
-WindowKey Code(std::uint8_t code) { return {Kind::Key, KeyStroke::Character(code)}; }
-WindowKey Scan(std::uint8_t scan) { return {Kind::Key, KeyStroke::Extended(scan)}; }
+WindowKey Code(std::uint8_t code) {
+  return {Kind::Key, KeyStroke::Character(code)};
+}
+WindowKey Scan(std::uint8_t scan) {
+  return {Kind::Key, KeyStroke::Extended(scan)};
+}
 
 const KeyCase kCases[] = {
     {"Enter", SDLK_RETURN, KMOD_NONE, Code(13)},
@@ -62,7 +66,7 @@ TEST(WindowKeysTest, KeyPressesBecomePcKeyCodes) {
 TEST(WindowKeysTest, TypedTextBecomesCodePage437) {
   EXPECT_EQ(TypedCodes("Hi!"), "Hi!");
   EXPECT_EQ(TypedCodes("\xC3\xA9\xE2\x95\x90"), "\x82\xCD");  // é and ═
-  EXPECT_EQ(TypedCodes("\xE2\x82\xAC"), "?");                  // the euro sign is not there
+  EXPECT_EQ(TypedCodes("\xE2\x82\xAC"), "?");                 // the euro sign is not there
 }
 
 }  // namespace

@@ -22,6 +22,12 @@
 #include "support/run_zdnapp.h"
 #include "x_screen.h"
 
+// SDL leaves the D-Bus library's global state for the program to free (dbus_shutdown), which
+// a program linked with SDL alone cannot; the leak checker of sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+
 namespace zdn {
 namespace {
 
@@ -34,17 +40,17 @@ constexpr int kWindowWidth = 1280, kWindowHeight = 960;
 // Differences between two pictures, with the first one for the failure message.
 ::testing::AssertionResult SamePicture(const Picture& shown, const Picture& expected) {
   if (shown.width != expected.width || shown.height != expected.height)
-    return ::testing::AssertionFailure() << "shown " << shown.width << "x" << shown.height
-                                         << ", expected " << expected.width << "x"
-                                         << expected.height;
+    return ::testing::AssertionFailure()
+           << "shown " << shown.width << "x" << shown.height << ", expected " << expected.width
+           << "x" << expected.height;
   std::size_t differing = 0, first = 0;
   for (std::size_t i = 0; i < shown.pixels.size(); ++i)
     if (shown.pixels[i] != expected.pixels[i] && differing++ == 0) first = i;
   if (differing == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << differing << " dots differ, the first at (" << first % shown.width << ","
-         << first / shown.width << "): shown " << std::hex << shown.pixels[first]
-         << ", expected " << expected.pixels[first];
+         << first / shown.width << "): shown " << std::hex << shown.pixels[first] << ", expected "
+         << expected.pixels[first];
 }
 
 class WindowXvfbTest : public ::testing::Test {

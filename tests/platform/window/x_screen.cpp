@@ -28,8 +28,7 @@ Window FindWindow(::Display* display, const std::string& title) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   Window found = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-    return 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
   for (unsigned i = 0; i < count && found == 0; ++i) {
     char* name = nullptr;
     if (XFetchName(display, children[i], &name) && name != nullptr) {
@@ -41,7 +40,9 @@ Window FindWindow(::Display* display, const std::string& title) {
   return found;
 }
 
-int Shift(unsigned long mask) { return mask == 0 ? 0 : __builtin_ctzl(mask); }
+int Shift(unsigned long mask) {
+  return mask == 0 ? 0 : __builtin_ctzl(mask);
+}
 
 }  // namespace
 
@@ -61,8 +62,8 @@ VirtualXServer::Started VirtualXServer::Start(int width, int height, std::string
   ::fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
   const std::string fd = std::to_string(pipeFds[1]);
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  std::vector<std::string> words = {"Xvfb", "-displayfd", fd, "-screen", "0", screen,
-                                    "-nolisten", "tcp"};
+  std::vector<std::string> words = {"Xvfb", "-displayfd", fd,          "-screen",
+                                    "0",    screen,       "-nolisten", "tcp"};
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -102,8 +103,7 @@ std::optional<Picture> GrabWindow(const std::string& displayName, const std::str
   if (!display) return std::nullopt;
   const Window window = FindWindow(display.get(), title);
   XWindowAttributes attributes{};
-  if (window == 0 || !XGetWindowAttributes(display.get(), window, &attributes))
-    return std::nullopt;
+  if (window == 0 || !XGetWindowAttributes(display.get(), window, &attributes)) return std::nullopt;
   XImage* image = XGetImage(display.get(), window, 0, 0, static_cast<unsigned>(attributes.width),
                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
   if (image == nullptr) return std::nullopt;
@@ -133,7 +133,8 @@ bool AskWindowToClose(const std::string& displayName, const std::string& title) 
   event.xclient.window = window;
   event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[0] =
+      static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   const bool sent = XSendEvent(display.get(), window, False, NoEventMask, &event) != 0;
   XSync(display.get(), False);

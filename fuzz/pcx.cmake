@@ -1,0 +1,1 @@
+zdn_add_fuzzer(fuzz_pcx SOURCES pcx_fuzz.cpp LIBS zdn_picture)
