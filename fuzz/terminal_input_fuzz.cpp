@@ -22,6 +22,9 @@ using Events = std::vector<TerminalEvent>;
 
 // An answer longer than this is dropped whole, so reads cut differently may then differ.
 constexpr std::size_t kLongestAnswer = 4096;
+// Fed a byte at a time, an unfinished answer is looked through again at every byte; beyond
+// this length that check costs more fuzzing time than it is worth.
+constexpr std::size_t kLongestByteByByte = 1024;
 constexpr std::int64_t kTimeout = KeyDecoder::kSequenceTimeoutNs;
 
 // Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del, F1 to F10, F11, F12, Shift+Tab.
@@ -94,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const TerminalEvent& event : whole) CheckEvent(event);
 
   // One byte a read, with no pause between them: the same events.
-  if (comparable) {
+  if (size <= kLongestByteByByte) {
     std::vector<std::string_view> single;
     for (std::size_t at = 0; at < size; ++at) single.push_back(bytes.substr(at, 1));
     KeyDecoder decoder;

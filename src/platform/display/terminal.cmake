@@ -8,7 +8,6 @@ add_library(zdn_terminal_display STATIC
   ${CMAKE_CURRENT_LIST_DIR}/terminal_colour.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_features.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/terminal_half_blocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_screen.cpp

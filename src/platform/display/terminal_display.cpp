@@ -25,9 +25,9 @@ bool SameCursor(const Machine& machine, CursorPosition shown) {
 }
 
 std::string SizeNotice(TerminalSize size) {
-  std::string notice = "zdnapp needs a terminal of at least " + std::to_string(kTextColumns) +
-                       " x " + std::to_string(kTextRows) + "; this one is " +
-                       std::to_string(size.columns) + " x " + std::to_string(size.rows) + ".";
+  std::string notice = "The terminal must be at least " + std::to_string(kTextColumns) + " x " +
+                       std::to_string(kTextRows) + "; it is " + std::to_string(size.columns) +
+                       " x " + std::to_string(size.rows) + ".";
   if (size.columns > 0 && notice.size() > static_cast<std::size_t>(size.columns))
     notice.resize(static_cast<std::size_t>(size.columns));
   return notice;

@@ -14,11 +14,8 @@ class PictureRenderer {
                     CellGrid& grid) = 0;
 };
 
-// Each cell an upper half block: the foreground its upper pixel, the background its lower,
-// each the average of the picture's pixels it covers.
-std::unique_ptr<PictureRenderer> MakeHalfBlockRenderer();
-
-// libchafa's choice among the block symbols (halves, quarters, eighths) for each cell.
+// libchafa's choice among the block symbols (halves, quarters, eighths) for each cell: closer
+// to the picture than half blocks alone (bench/terminal_picture_bench.cpp compares them).
 std::unique_ptr<PictureRenderer> MakeChafaSymbolRenderer();
 
 }  // namespace zdn

@@ -1,8 +1,14 @@
+// The plain renderer that libchafa is measured against: each cell an upper half block, the
+// foreground its upper pixel and the background its lower, each the average of the picture's
+// pixels it covers.
 #include <vector>
 
 #include "platform/display/terminal_picture.h"
 
 namespace zdn {
+
+std::unique_ptr<PictureRenderer> MakeHalfBlockRenderer();
+
 namespace {
 
 // For each output pixel along one axis, the span of picture pixels it averages.
