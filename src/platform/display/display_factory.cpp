@@ -1,15 +1,12 @@
 #include "platform/display/display_factory.h"
 
+#include <unistd.h>
+
 #include "platform/display/headless.h"
+#include "platform/display/terminal_display.h"
 
 #ifdef ZDN_WINDOW_DISPLAY
 #include "platform/display/window.h"
-#endif
-
-#ifdef ZDN_HAVE_TERMINAL_DISPLAY
-#include <unistd.h>
-
-#include "platform/display/terminal_display.h"
 #endif
 
 namespace zdn {
@@ -44,17 +41,14 @@ DisplayOpening OpenDisplay(const Options& options) {
         return opening;
       opening.error.clear();
 #endif
-#ifdef ZDN_HAVE_TERMINAL_DISPLAY
       // Auto: a person at a terminal is running the program.
       if (options.display == DisplayChoice::Terminal || ::isatty(STDIN_FILENO) ||
           ::isatty(STDOUT_FILENO)) {
         OpenTerminalDisplay(options, opening);
         return opening;
       }
-      opening.error = "no display to show the program on; use --display=headless";
-#else
-      opening.error = "the terminal display is not built yet; use --display=headless";
-#endif
+      opening.error =
+          "no window and no terminal to show the program on; use --display=headless --keys=FILE";
       return opening;
   }
   return opening;

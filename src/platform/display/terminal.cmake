@@ -16,8 +16,3 @@ add_library(zdn_terminal_display STATIC
 )
 target_link_libraries(zdn_terminal_display PUBLIC zdn_platform
   PRIVATE zdn_render PkgConfig::CHAFA PkgConfig::TINFO)
-
-# The display factory, part of the platform, opens it: the two static libraries lean on each
-# other, which CMake allows by repeating them on the link line.
-target_compile_definitions(zdn_platform PRIVATE ZDN_HAVE_TERMINAL_DISPLAY)
-target_link_libraries(zdn_platform PUBLIC zdn_terminal_display)
