@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/display/display_factory.h"
 #include "platform/exit_chain.h"
+#include "platform/host_output.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/script_player.h"
@@ -29,16 +30,6 @@ int Refuse(const std::string& message, bool showUsage) {
   std::fprintf(stderr, "zdnapp: %s\n", message.c_str());
   if (showUsage) std::fputs(zdn::UsageText().c_str(), stderr);
   return kUsageExitCode;
-}
-
-void WriteAll(int fd, const std::string& text) {
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(fd, rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
 }
 
 // A snapshot folder is made if it is missing, and must take files.
@@ -113,8 +104,7 @@ int main(int argc, char** argv) {
     end = std::move(termination);
   } catch (const std::bad_alloc&) {
     zdn::RunExitSteps();
-    end = {zdn::kOutOfMemory,
-           zdn::RunTimeErrorText(zdn::kOutOfMemory, zdn::CodeLocation::Here()),
+    end = {zdn::kOutOfMemory, zdn::RunTimeErrorText(zdn::kOutOfMemory, zdn::CodeLocation::Here()),
            "zdnapp: out of memory"};
   }
 
@@ -124,7 +114,7 @@ int main(int argc, char** argv) {
         zdn::WriteSnapshot(*options.snapshots, "exit", zdn::pc, zdn::CurrentAttribute());
     if (!error.empty() && end.standardErrorLine.empty()) end.standardErrorLine = "zdnapp: " + error;
   }
-  WriteAll(STDOUT_FILENO, end.standardOutputText);
-  if (!end.standardErrorLine.empty()) WriteAll(STDERR_FILENO, end.standardErrorLine + "\n");
+  zdn::WriteAll(STDOUT_FILENO, end.standardOutputText);
+  if (!end.standardErrorLine.empty()) zdn::WriteAll(STDERR_FILENO, end.standardErrorLine + "\n");
   return end.exitCode;
 }

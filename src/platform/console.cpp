@@ -7,6 +7,7 @@
 
 #include "platform/display/display.h"
 #include "platform/exit_chain.h"
+#include "platform/host_output.h"
 #include "platform/machine.h"
 
 namespace zdn {
@@ -74,17 +75,12 @@ void PutOnPage(std::uint8_t c) {
 }
 
 void WriteToStandardOutput(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      const int code = written < 0 ? errno : 101;
-      SetIoFailure(code, std::string("cannot write to the standard output: ") +
-                             (written < 0 ? std::strerror(code) : "short write"));
-      return;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
+  const int failure = WriteAll(STDOUT_FILENO, text);
+  if (failure > 0)
+    SetIoFailure(failure,
+                 std::string("cannot write to the standard output: ") + std::strerror(failure));
+  else if (failure < 0)
+    SetIoFailure(101, "cannot write to the standard output: short write");
 }
 
 std::string ReadStandardInputLine(std::size_t capacity) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/display/terminal_tty.h"
+#include "platform/host_output.h"
 
 namespace zdn {
 namespace {
@@ -295,14 +296,7 @@ void TerminalDisplay::Stop(const Machine& machine) {
     return;
   }
   GiveBackTerminal();
-  const std::string text = PageTextUpToCursor(machine);
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(fd_, rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
+  WriteAll(fd_, PageTextUpToCursor(machine));
   ReleaseTerminal();
 }
 

@@ -73,31 +73,6 @@ void DrawTextPage(const Machine& machine, bool blinkShown, ColourDepth depth, Ce
   }
 }
 
-std::string PageTextUpToCursor(const Machine& machine) {
-  if (machine.mode != VideoMode::Text) return {};
-  const CursorPosition cursor = machine.cursor;
-  const int rows = cursor.OnPage() ? cursor.row + (cursor.column > 0 ? 1 : 0) : kTextRows;
-  std::string text;
-  for (int row = 0; row < rows; ++row) {
-    int end = cursor.OnPage() && row == cursor.row ? cursor.column : kTextColumns;
-    auto blank = [&](int column) {
-      const std::uint8_t c =
-          machine.textPage[static_cast<std::size_t>(2 * (row * kTextColumns + column))];
-      return c == ' ' || c == 0 || c == 0xFF;
-    };
-    while (end > 0 && blank(end - 1)) --end;
-    for (int column = 0; column < end; ++column)
-      AppendUtf8(
-          text,
-          blank(column)
-              ? U' '
-              : Cp437ToUnicode(
-                    machine.textPage[static_cast<std::size_t>(2 * (row * kTextColumns + column))]));
-    text += "\r\n";
-  }
-  return text;
-}
-
 void RenderPicture(const Machine& machine, PictureRgb& rgb) {
   std::array<Rgb, 256> colours;
   for (int index = 0; index < 256; ++index)

@@ -46,11 +46,6 @@ Cell BorderCell(const Machine& machine, ColourDepth depth);
 void DrawTextPage(const Machine& machine, bool blinkShown, ColourDepth depth, CellArea area,
                   CellGrid& grid);
 
-// The page's text up to the cursor, row by row in UTF-8 without trailing blanks, each row
-// ending in CR LF: what stays in sight of the run once the terminal has its screen back.
-// Nothing in graphics mode.
-std::string PageTextUpToCursor(const Machine& machine);
-
 // The frame buffer through the live DAC: 320 x 200 pixels of red, green, blue.
 using PictureRgb = std::array<std::uint8_t, kFrameBufferBytes * 3>;
 void RenderPicture(const Machine& machine, PictureRgb& rgb);

@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/display/window_display.h"
 #include "platform/display/window_keys.h"
+#include "platform/host_output.h"
 #include "platform/render/renderer.h"
 
 namespace zdn {
@@ -21,39 +22,11 @@ constexpr MachineTime kPumpInterval = Milliseconds(2);
 constexpr MachineTime kShortestEventWait = Milliseconds(1);
 constexpr MachineTime kLongestEventWait = Milliseconds(1000);
 
-// The last page's rows up to the cursor, as UTF-8 lines without trailing blanks: what stays in
-// sight of a DOS screen when the program ends.
-std::string LastRows(const Machine& machine) {
-  if (machine.mode != VideoMode::Text) return {};
-  const int fullRows = std::clamp(machine.cursor.row, 0, kTextRows);
-  const int lastColumns =
-      fullRows < kTextRows ? std::clamp(machine.cursor.column, 0, kTextColumns) : 0;
-  std::string text;
-  auto appendRow = [&](int row, int columns) {
-    std::string bytes;
-    for (int column = 0; column < columns; ++column)
-      bytes += static_cast<char>(
-          machine.textPage[2 * static_cast<std::size_t>(row * kTextColumns + column)]);
-    std::string line = Cp437ToUtf8(bytes);
-    line.erase(line.find_last_not_of(' ') + 1);
-    text += line + '\n';
-  };
-  for (int row = 0; row < fullRows; ++row) appendRow(row, kTextColumns);
-  if (lastColumns > 0) appendRow(fullRows, lastColumns);
-  return text;
-}
-
 void WriteToTerminal(const std::filesystem::path& terminal, const std::string& text) {
   if (terminal.empty() || text.empty()) return;
   const int fd = ::open(terminal.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_APPEND);
   if (fd < 0) return;  // started without a terminal: nothing to keep in sight
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(fd, rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
+  WriteAll(fd, text);
   ::close(fd);
 }
 
@@ -101,7 +74,7 @@ void WindowDisplay::Stop(const Machine& machine) {
   if (stopped_) return;
   stopped_ = true;
   screen_.Close();
-  if (started_) WriteToTerminal(settings_.terminal, LastRows(machine));
+  if (started_) WriteToTerminal(settings_.terminal, PageTextUpToCursor(machine));
 }
 
 void WindowDisplay::Poll(Machine& machine) {
