@@ -13,13 +13,14 @@ printf 'Enter wait:%d Up Enter\n' $((seconds * 1000)) > "$work/keys"
 pid=$!
 ticks=$(getconf CLK_TCK)
 first=""
-for ((t = 0; t <= seconds; t += 30)); do
+# The first sample comes after 30 s, once the program has reached the menu.
+for ((t = 30; t <= seconds; t += 30)); do
+  sleep 30
   rss=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo gone)
   cpu=$(awk -v hz="$ticks" '{printf "%.2f", ($14 + $15) / hz}' "/proc/$pid/stat" 2>/dev/null || echo -)
   [[ -z "$first" ]] && first=$rss
   printf '%4d s  rss %s kB  cpu %s s\n' "$t" "$rss" "$cpu"
   last=$rss
-  [[ $t -lt $seconds ]] && sleep 30
 done
 wait "$pid" || true
 echo "resident size: first $first kB, last $last kB"

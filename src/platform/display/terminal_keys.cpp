@@ -1,5 +1,6 @@
 #include "platform/display/terminal_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -16,6 +17,8 @@ constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71
 constexpr std::uint8_t kEscape = 0x1B;
 // Answers to queries are short; anything longer is not one, and is dropped.
 constexpr std::size_t kLongestString = 4096;
+// What DecodeOne returns for the start of such an overlong string.
+constexpr std::size_t kOverlongString = static_cast<std::size_t>(-1);
 
 struct LetterKey {
   char final;
@@ -126,7 +129,7 @@ std::size_t DecodeOne(std::string_view in, bool giveUp, std::vector<TerminalEven
           return at + 1;
         }
       }
-      if (in.size() >= kLongestString) return in.size();
+      if (in.size() >= kLongestString) return kOverlongString;
       return incomplete();
     }
     return esc();  // Esc, then the next byte as a key of its own (Alt+key)
@@ -165,6 +168,7 @@ std::size_t DecodeOne(std::string_view in, bool giveUp, std::vector<TerminalEven
 void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowNs,
                       std::vector<TerminalEvent>& events) {
   if (bytes.empty()) return;
+  lastBytesAt_ = nowNs;
   if (held_.empty()) heldSince_ = nowNs;
   held_.append(bytes);
   Decode(false, events);
@@ -173,19 +177,42 @@ void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowNs,
 }
 
 std::optional<std::int64_t> KeyDecoder::GiveUpAt() const {
+  if (skippingString_) return lastBytesAt_ + kSequenceTimeoutNs;
   if (held_.empty()) return std::nullopt;
   return heldSince_ + kSequenceTimeoutNs;
 }
 
 void KeyDecoder::Expire(std::int64_t nowNs, std::vector<TerminalEvent>& events) {
+  if (skippingString_ && nowNs >= lastBytesAt_ + kSequenceTimeoutNs) {
+    skippingString_ = false;  // its terminator never came: what follows is keys again
+    held_.clear();
+    return;
+  }
   if (held_.empty() || nowNs < heldSince_ + kSequenceTimeoutNs) return;
   Decode(true, events);
 }
 
 void KeyDecoder::Decode(bool giveUp, std::vector<TerminalEvent>& events) {
   std::size_t at = 0;
+  if (skippingString_) {
+    const std::size_t bell = held_.find('\a');
+    const std::size_t st = held_.find("\x1b\\");
+    const std::size_t end = std::min(bell, st == std::string::npos ? st : st + 1);
+    if (end == std::string::npos) {
+      // An Esc at the very end may be the first half of the terminator.
+      held_.erase(0, held_.ends_with('\x1b') ? held_.size() - 1 : held_.size());
+      return;
+    }
+    skippingString_ = false;
+    at = end + 1;
+  }
   while (at < held_.size()) {
     const std::size_t taken = DecodeOne(std::string_view(held_).substr(at), giveUp, events);
+    if (taken == kOverlongString) {
+      skippingString_ = true;
+      held_.clear();
+      return;
+    }
     if (taken == 0) break;
     at += taken;
   }

@@ -47,6 +47,10 @@ class KeyDecoder {
 
   std::string held_;
   std::int64_t heldSince_ = 0;
+  // An answer too long to be one was dropped: its rest is dropped as it comes, up to its
+  // terminator, or until the bytes stop coming for a sequence's time.
+  bool skippingString_ = false;
+  std::int64_t lastBytesAt_ = 0;
 };
 
 }  // namespace zdn

@@ -122,7 +122,27 @@ INSTANTIATE_TEST_SUITE_P(
                      Reply("\x1b[6;16;8t")}},
         DecoderCase{"an answer split over reads, keys around it",
                     {"a\x1b[?1;", "2c", "b"},
-                    {Char('a'), Reply("\x1b[?1;2c"), Char('b')}}));
+                    {Char('a'), Reply("\x1b[?1;2c"), Char('b')}},
+        DecoderCase{"an overlong answer over several reads is dropped up to its end",
+                    {"\x1b]11;" + std::string(4100, 'r'), std::string(200, 'r') + "\x1b",
+                     "\\x"},
+                    {Char('x')}},
+        DecoderCase{"an overlong answer that never ends swallows nothing after it",
+                    {"\x1b]11;" + std::string(4100, 'r')},
+                    {},
+                    true}));
+
+TEST(KeyDecoderOverlongTest, KeysComeThroughOnceTheBytesOfAnUnendedAnswerStop) {
+  KeyDecoder decoder;
+  std::vector<TerminalEvent> events;
+  decoder.Feed("\x1b]11;" + std::string(5000, 'r'), 0, events);
+  const auto giveUpAt = decoder.GiveUpAt();
+  ASSERT_TRUE(giveUpAt);
+  decoder.Expire(*giveUpAt, events);
+  EXPECT_FALSE(decoder.GiveUpAt());
+  decoder.Feed("y", *giveUpAt + 1, events);
+  EXPECT_EQ(events, std::vector<TerminalEvent>{Char('y')});
+}
 
 }  // namespace
 }  // namespace zdn
