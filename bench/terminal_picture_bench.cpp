@@ -1,5 +1,6 @@
 // The terminal display's pictures: libchafa's block symbols against the half-block renderer,
-// for the title picture at the sizes of common terminals. Besides the time a frame takes, each
+// for the title picture at the sizes of common terminals, and the symbols against sixel and
+// kitty images for the frames of the curtain and the fade. Besides the time a frame takes, each
 // run reports as counters:
 //   full_bytes   a whole frame, drawn on a screen that shows nothing yet
 //   fade_bytes   a step of the fade to black, on average (only the changed cells are sent)
@@ -13,8 +14,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "effects/curtain.h"
 #include "picture/pcx_loader.h"
+#include "platform/display/display.h"
+#include "platform/display/terminal_frame.h"
 #include "platform/display/terminal_layout.h"
 #include "platform/display/terminal_picture.h"
 #include "platform/display/terminal_screen.h"
@@ -156,34 +161,118 @@ void PictureArguments(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_Picture)->Apply(PictureArguments)->Unit(benchmark::kMillisecond);
 
-// The same picture as a sixel image, for a terminal with 8 x 16 pixel cells: every frame of
-// the curtain and of the fade is a whole new image.
-void BM_SixelFrame(benchmark::State& state) {
+// The frames of the title's curtain, one a machine frame, as the program draws them.
+const std::vector<FrameBuffer>& CurtainFrames() {
+  class Capture final : public Display {
+   public:
+    explicit Capture(std::vector<FrameBuffer>& frames) : frames_(frames) {}
+    void Start(Machine&) override {}
+    void RunUntil(Machine& machine, MachineTime deadline, bool) override {
+      machine.clock.AdvanceTo(deadline);
+      if (frames_.empty() || frames_.back() != machine.frameBuffer)
+        frames_.push_back(machine.frameBuffer);
+    }
+    void Poll(Machine&) override {}
+    bool HasOwnInput() const override { return false; }
+    void Stop(const Machine&) override {}
+
+   private:
+    std::vector<FrameBuffer>& frames_;
+  };
+  static const std::vector<FrameBuffer> frames = [] {
+    std::vector<FrameBuffer> captured;
+    const Machine& title = TitleMachine();  // the picture in the VirtualScreen
+    Capture capture(captured);
+    pc.display = &capture;
+    ResetMachine(ClockKind::Real);
+    pc.mode = VideoMode::Graphics;
+    pc.dac = title.dac;
+    CurtainReveal(CurtainType::RevealDownward, 1);
+    pc.display = nullptr;
+    return captured;
+  }();
+  return frames;
+}
+
+// The title as the terminal gets it, as symbols (0), a sixel image (1) or a kitty image (2), in
+// a terminal of 8 x 16 pixel cells. The time is that of one frame of the curtain; the
+// counters are the bytes sent:
+//   first_bytes    the first frame of the curtain, on a screen that shows nothing yet
+//   curtain_bytes  a frame of the curtain, on average (one a machine frame: 70 a second)
+//   fade_bytes     a step of the fade to black, on average
+void BM_TitleFrames(benchmark::State& state) {
+  const auto kind = static_cast<ImageKind>(state.range(0));
+  const TerminalSize size{static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
+                          static_cast<int>(state.range(1)) * 8,
+                          static_cast<int>(state.range(2)) * 16};
+  const std::vector<FrameBuffer>& curtain = CurtainFrames();
+  Machine machine = TitleMachine();
+  std::size_t next = 0;
+  {
+    FrameComposer composer(ColourDepth::TrueColour, kind);
+    std::string frame;
+    for (auto _ : state) {
+      machine.frameBuffer = curtain[next++ % curtain.size()];
+      frame.clear();
+      composer.Compose(machine, size, true, true, frame);
+      benchmark::DoNotOptimize(frame);
+    }
+  }
+
+  FrameComposer composer(ColourDepth::TrueColour, kind);
+  std::string frame;
+  std::size_t curtainBytes = 0;
+  for (const FrameBuffer& frameBuffer : curtain) {
+    machine.frameBuffer = frameBuffer;
+    frame.clear();
+    composer.Compose(machine, size, true, true, frame);
+    if (curtainBytes == 0) state.counters["first_bytes"] = static_cast<double>(frame.size());
+    curtainBytes += frame.size();
+  }
+  state.counters["curtain_bytes"] = static_cast<double>(curtainBytes) / curtain.size();
+  std::size_t fadeBytes = 0;
+  int steps = 0;
+  while (FadeStep(machine.dac)) {
+    frame.clear();
+    composer.Compose(machine, size, true, true, frame);
+    fadeBytes += frame.size();
+    ++steps;
+  }
+  state.counters["fade_bytes"] = static_cast<double>(fadeBytes) / steps;
+}
+void TitleFrameArguments(benchmark::internal::Benchmark* b) {
+  for (auto kind : {ImageKind::None, ImageKind::Sixel, ImageKind::Kitty})
+    for (auto [columns, rows] : {std::pair{80, 25}, std::pair{100, 30}, std::pair{200, 60}})
+      b->Args({static_cast<int>(kind), columns, rows});
+  b->ArgNames({"symbols0_sixel1_kitty2", "columns", "rows"});
+}
+BENCHMARK(BM_TitleFrames)->Apply(TitleFrameArguments)->Unit(benchmark::kMillisecond);
+
+// libchafa's own kitty output, for comparison: the picture scaled to the cells' pixels and
+// sent uncompressed, a whole frame every time.
+void BM_ChafaKittyFrame(benchmark::State& state) {
   const TerminalSize size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
-  const CellArea area = PictureArea(size, true);
+  const CellArea area = PictureArea(size);
   auto picture = std::make_unique<PictureRgb>();
   RenderPicture(TitleMachine(), *picture);
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_geometry(config, area.columns, area.rows);
   chafa_canvas_config_set_cell_geometry(config, 8, 16);
-  chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
+  chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_KITTY);
   ChafaCanvas* canvas = chafa_canvas_new(config);
-  gchar* environment[] = {const_cast<gchar*>("TERM=mlterm"), nullptr};
-  ChafaTermInfo* terminal = chafa_term_db_detect(chafa_term_db_get_default(), environment);
   std::size_t bytes = 0;
   for (auto _ : state) {
     chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, picture->data(), kScreenWidth,
                                  kScreenHeight, kScreenWidth * 3);
-    GString* image = chafa_canvas_print(canvas, terminal);
+    GString* image = chafa_canvas_print(canvas, nullptr);
     bytes = image->len;
     g_string_free(image, TRUE);
   }
   state.counters["frame_bytes"] = static_cast<double>(bytes);
-  chafa_term_info_unref(terminal);
   chafa_canvas_unref(canvas);
   chafa_canvas_config_unref(config);
 }
-BENCHMARK(BM_SixelFrame)
+BENCHMARK(BM_ChafaKittyFrame)
     ->Args({80, 25})
     ->Args({100, 30})
     ->ArgNames({"columns", "rows"})

@@ -6,9 +6,20 @@ MachineClock::MachineClock(ClockKind kind)
     : kind_(kind), origin_(std::chrono::steady_clock::now()) {}
 
 MachineTime MachineClock::WallNow() const {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
-                                                              origin_)
-      .count();
+  const auto now = paused_ ? pausedAt_ : std::chrono::steady_clock::now();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(now - origin_).count();
+}
+
+void MachineClock::PauseWall() {
+  if (paused_) return;
+  paused_ = true;
+  pausedAt_ = std::chrono::steady_clock::now();
+}
+
+void MachineClock::ResumeWall() {
+  if (!paused_) return;
+  paused_ = false;
+  origin_ += std::chrono::steady_clock::now() - pausedAt_;
 }
 
 void MachineClock::CatchUpWithWall() {

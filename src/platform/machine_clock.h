@@ -84,10 +84,18 @@ class MachineClock {
   // time waiting for something outside the machine (a key, the host's standard input).
   void CatchUpWithWall();
 
+  // Real clock: the process is stopped (suspended) from PauseWall to ResumeWall. The wall
+  // clock, as machine time sees it, stands still meanwhile, so that a wait goes on after the
+  // suspension where it was instead of ending at once.
+  void PauseWall();
+  void ResumeWall();
+
  private:
   ClockKind kind_;
   MachineTime now_ = 0;
   std::chrono::steady_clock::time_point origin_;
+  bool paused_ = false;
+  std::chrono::steady_clock::time_point pausedAt_;
 };
 
 }  // namespace zdn

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "support/platform_fixture.h"
@@ -53,6 +56,28 @@ TEST(MachineClockTest, VirtualWaitsLandExactlyOnTheirEnd) {
   EXPECT_EQ(pc.clock.Now(), Milliseconds(300));
   PauseMs(0);
   EXPECT_EQ(pc.clock.Now(), Milliseconds(300));
+}
+
+TEST(MachineClockTest, TheWallClockStandsStillWhileTheProcessIsStopped) {
+  using std::chrono::steady_clock;
+  MachineClock clock(ClockKind::Real);
+  const auto before = steady_clock::now();
+  const MachineTime start = clock.WallNow();
+  clock.PauseWall();
+  const MachineTime paused = clock.WallNow();
+  const auto stopped = std::chrono::milliseconds(30);
+  std::this_thread::sleep_for(stopped);  // the process, stopped
+  EXPECT_EQ(clock.WallNow(), paused);
+  clock.PauseWall();  // a second request changes nothing
+  clock.ResumeWall();
+  const MachineTime resumed = clock.WallNow();
+  const auto after = steady_clock::now();
+  // Across the suspension, machine time's wall clock went on only by the time the process ran.
+  EXPECT_GE(resumed, paused);
+  EXPECT_LE(resumed - start,
+            std::chrono::duration_cast<std::chrono::nanoseconds>(after - before - stopped).count());
+  clock.ResumeWall();  // and so does a second resumption: the clock never goes back
+  EXPECT_GE(clock.WallNow(), resumed);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <chafa.h>
 
+#include "platform/display/terminal_image.h"
 #include "platform/display/terminal_picture.h"
 
 namespace zdn {
@@ -83,10 +84,70 @@ class ChafaSymbolRenderer final : public PictureRenderer {
   ColourDepth depth_ = ColourDepth::Guess;
 };
 
+class ChafaSixelImage final : public PictureImage {
+ public:
+  ChafaSixelImage() {
+    chafa_set_n_threads(1);
+    terminal_ = chafa_term_info_new();
+    chafa_term_info_set_seq(terminal_, CHAFA_TERM_SEQ_BEGIN_SIXELS, "\x1bP%1;%2;%3q", nullptr);
+    chafa_term_info_set_seq(terminal_, CHAFA_TERM_SEQ_END_SIXELS, "\x1b\\", nullptr);
+  }
+  ~ChafaSixelImage() override {
+    if (canvas_ != nullptr) chafa_canvas_unref(canvas_);
+    chafa_term_info_unref(terminal_);
+  }
+  ChafaSixelImage(const ChafaSixelImage&) = delete;
+  ChafaSixelImage& operator=(const ChafaSixelImage&) = delete;
+
+  void Append(const PictureRgb& picture, CellArea area, int cellWidth, int cellHeight,
+              std::string& out) override {
+    Prepare(area, cellWidth, cellHeight);
+    chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGB8, picture.data(), kScreenWidth,
+                                 kScreenHeight, kScreenWidth * 3);
+    GString* image = chafa_canvas_print(canvas_, terminal_);
+    out.append(image->str, image->len);
+    g_string_free(image, TRUE);
+  }
+
+  // Text written over a sixel image replaces it, cell by cell.
+  void AppendRemoval(std::string&) const override {}
+
+  bool NeedsRowBelow() const override { return true; }
+
+ private:
+  void Prepare(CellArea area, int cellWidth, int cellHeight) {
+    if (canvas_ != nullptr && area.columns == columns_ && area.rows == rows_ &&
+        cellWidth == cellWidth_ && cellHeight == cellHeight_)
+      return;
+    if (canvas_ != nullptr) chafa_canvas_unref(canvas_);
+    ChafaCanvasConfig* config = chafa_canvas_config_new();
+    chafa_canvas_config_set_geometry(config, area.columns, area.rows);
+    chafa_canvas_config_set_cell_geometry(config, cellWidth, cellHeight);
+    chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
+    // The DAC's 256 colours at most: no dithering needed, nor wanted.
+    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    canvas_ = chafa_canvas_new(config);
+    chafa_canvas_config_unref(config);
+    columns_ = area.columns;
+    rows_ = area.rows;
+    cellWidth_ = cellWidth;
+    cellHeight_ = cellHeight;
+  }
+
+  ChafaTermInfo* terminal_ = nullptr;
+  ChafaCanvas* canvas_ = nullptr;
+  int columns_ = 0, rows_ = 0, cellWidth_ = 0, cellHeight_ = 0;
+};
+
 }  // namespace
 
 std::unique_ptr<PictureRenderer> MakeChafaSymbolRenderer() {
   return std::make_unique<ChafaSymbolRenderer>();
+}
+
+std::unique_ptr<PictureImage> MakeSixelImage() {
+  return std::make_unique<ChafaSixelImage>();
 }
 
 }  // namespace zdn

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -37,11 +38,7 @@ std::string SizeNotice(TerminalSize size) {
 }  // namespace
 
 TerminalDisplay::TerminalDisplay(int fd, ColourDepth depth)
-    : fd_(fd),
-      depth_(depth),
-      encoder_(depth),
-      pictureRenderer_(MakeChafaSymbolRenderer()),
-      picture_(std::make_unique<PictureRgb>()) {}
+    : fd_(fd), depth_(depth), composer_(std::make_unique<FrameComposer>(depth, ImageKind::None)) {}
 
 TerminalDisplay::~TerminalDisplay() {
   if (stopped_) return;
@@ -55,6 +52,8 @@ void TerminalDisplay::Start(Machine& machine) {
   if (started_ || stopped_ || !TakeTerminal(fd_)) return;
   started_ = true;
   ProbeFeatures(machine);
+  composer_ = std::make_unique<FrameComposer>(
+      depth_, ChooseImageKind(features_, std::getenv("TMUX") != nullptr));
   ReadSize();
   Redraw();
 }
@@ -84,18 +83,14 @@ void TerminalDisplay::ReadSize() {
 }
 
 void TerminalDisplay::Redraw() {
-  encoder_.Forget();
+  composer_->Forget();
   shown_.valid = false;
   noticeShown_ = false;
 }
 
 void TerminalDisplay::Service(Machine& machine) {
   const TerminalSignals signals = TakeTerminalSignals();
-  if (signals.suspendRequested) {
-    SuspendProgram();
-    ReadSize();
-    Redraw();
-  }
+  if (signals.suspendRequested) Suspend(machine);
   if (signals.continued) {
     ReassertRawMode();
     Redraw();
@@ -132,9 +127,7 @@ void TerminalDisplay::HandleEvents(Machine& machine) {
         machine.keyboard.RequestBreak();
         break;
       case TerminalEvent::Kind::Suspend:
-        SuspendProgram();
-        ReadSize();
-        Redraw();
+        Suspend(machine);
         break;
       case TerminalEvent::Kind::Reply:
         TakeFeatureReply(event.reply, features_);
@@ -230,21 +223,8 @@ void TerminalDisplay::Present(const Machine& machine, MachineTime moment, Machin
     return;
   }
   noticeShown_ = false;
-  if (grid_.columns() != size_.columns || grid_.rows() != size_.rows)
-    grid_ = CellGrid(size_.columns, size_.rows);
-  grid_.Fill(BorderCell(machine, depth_));
-  CursorPlacement cursor;
-  if (machine.mode == VideoMode::Text) {
-    const CellArea area = TextPageArea(size_);
-    DrawTextPage(machine, shown_.blinkShown, depth_, area, grid_);
-    if (machine.CursorVisible())
-      cursor = {true, area.left + machine.cursor.column, area.top + machine.cursor.row};
-  } else {
-    RenderPicture(machine, *picture_);
-    pictureRenderer_->Draw(*picture_, PictureArea(size_), depth_, grid_);
-  }
   std::string frame;
-  encoder_.Encode(grid_, cursor, features_.synchronizedOutput, frame);
+  composer_->Compose(machine, size_, shown_.blinkShown, features_.synchronizedOutput, frame);
   if (features_.synchronizedOutput) WrapSynchronized(frame);
   Send(std::move(frame));
 }
@@ -252,8 +232,34 @@ void TerminalDisplay::Present(const Machine& machine, MachineTime moment, Machin
 void TerminalDisplay::ShowSizeNotice() {
   if (noticeShown_) return;
   noticeShown_ = true;
-  encoder_.Forget();
-  Send("\x1b[0m\x1b[?25l\x1b[2J\x1b[H" + SizeNotice(size_));
+  std::string notice;
+  composer_->RemoveImage(notice);
+  composer_->Forget();
+  Send(notice + "\x1b[0m\x1b[?25l\x1b[2J\x1b[H" + SizeNotice(size_));
+}
+
+void TerminalDisplay::Suspend(Machine& machine) {
+  RemoveImageNow();
+  // The frame under way is of no use after the suspension (the bytes that give the terminal
+  // back cancel a sequence it cut short).
+  pending_.clear();
+  pendingFrom_ = 0;
+  // Machine time stands still while the program is stopped, so that a transition goes on
+  // where it was.
+  machine.clock.PauseWall();
+  SuspendProgram();
+  machine.clock.ResumeWall();
+  ReadSize();
+  Redraw();
+}
+
+void TerminalDisplay::RemoveImageNow() {
+  // Only between frames: in the middle of one the terminal is about to be given back anyway,
+  // leaving the alternate screen and what is on it.
+  if (!pending_.empty()) return;
+  std::string removal;
+  composer_->RemoveImage(removal);
+  Send(std::move(removal));
 }
 
 void TerminalDisplay::Send(std::string&& bytes) {
@@ -295,6 +301,7 @@ void TerminalDisplay::Stop(const Machine& machine) {
     ::close(fd_);
     return;
   }
+  RemoveImageNow();
   GiveBackTerminal();
   WriteAll(fd_, PageTextUpToCursor(machine));
   ReleaseTerminal();

@@ -10,10 +10,9 @@
 #include "platform/display/display.h"
 #include "platform/display/display_factory.h"
 #include "platform/display/terminal_features.h"
+#include "platform/display/terminal_frame.h"
 #include "platform/display/terminal_keys.h"
 #include "platform/display/terminal_layout.h"
-#include "platform/display/terminal_picture.h"
-#include "platform/display/terminal_screen.h"
 
 namespace zdn {
 
@@ -56,6 +55,8 @@ class TerminalDisplay final : public Display {
   MachineTime NextFrameWanted(const Machine& machine, MachineTime moment, MachineTime wall) const;
   void Present(const Machine& machine, MachineTime moment, MachineTime wall);
   void ShowSizeNotice();
+  void Suspend(Machine& machine);
+  void RemoveImageNow();
   void Send(std::string&& bytes);
   void FlushPending();
   void Redraw();
@@ -68,10 +69,7 @@ class TerminalDisplay final : public Display {
   TerminalFeatures features_;
   KeyDecoder decoder_;
   std::vector<TerminalEvent> events_;
-  ScreenEncoder encoder_;
-  std::unique_ptr<PictureRenderer> pictureRenderer_;
-  std::unique_ptr<PictureRgb> picture_;
-  CellGrid grid_;
+  std::unique_ptr<FrameComposer> composer_;
   TerminalSize size_{};
   bool noticeShown_ = false;
   Shown shown_;

@@ -4,10 +4,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <exception>
+#include <memory>
 #include <string_view>
 
 #include "platform/text_file.h"
@@ -35,6 +37,12 @@ int signalPipe[2] = {-1, -1};
 bool handlersInstalled = false;
 std::array<struct sigaction, NSIG> previousActions{};
 std::terminate_handler previousTerminate = nullptr;
+
+// A crash from a stack overflow leaves no stack for its handler: the crash signals are handled
+// on a stack of their own, which is ample for giving the terminal back.
+constexpr std::size_t kCrashStackBytes = 64 * 1024;
+std::unique_ptr<char[]> crashStack;
+stack_t previousStack{};
 
 void WriteAllSafely(std::string_view text) {
   while (!text.empty()) {
@@ -85,11 +93,11 @@ void OnTerminate() {
   std::abort();
 }
 
-void Install(int signal, void (*handler)(int), bool keepIgnored) {
+void Install(int signal, void (*handler)(int), bool keepIgnored, int flags = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = SA_RESTART | flags;
   struct sigaction& previous = previousActions[static_cast<std::size_t>(signal)];
   ::sigaction(signal, &action, &previous);
   // A signal the caller chose to ignore (nohup) stays ignored.
@@ -101,7 +109,15 @@ void InstallHandlers() {
   if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0)
     signalPipe[0] = signalPipe[1] = -1;
   for (int signal : kEndingSignals) Install(signal, OnEndingSignal, true);
-  for (int signal : kCrashSignals) Install(signal, OnEndingSignal, false);
+  const std::size_t stackBytes = std::max<std::size_t>(kCrashStackBytes, SIGSTKSZ);
+  crashStack = std::make_unique<char[]>(stackBytes);
+  stack_t stack{};
+  stack.ss_sp = crashStack.get();
+  stack.ss_size = stackBytes;
+  const bool onOwnStack = ::sigaltstack(&stack, &previousStack) == 0;
+  if (!onOwnStack) crashStack.reset();
+  for (int signal : kCrashSignals)
+    Install(signal, OnEndingSignal, false, onOwnStack ? SA_ONSTACK : 0);
   for (int signal : kStopSignals) Install(signal, OnStopRequest, true);
   Install(SIGWINCH, OnResize, false);
   Install(SIGCONT, OnContinue, false);
@@ -119,6 +135,11 @@ void RemoveHandlers() {
   for (int signal : kStopSignals) restore(signal);
   restore(SIGWINCH);
   restore(SIGCONT);
+  if (crashStack) {
+    // The stack that was there before (a sanitizer's, say), or none.
+    ::sigaltstack(&previousStack, nullptr);
+    crashStack.reset();
+  }
   std::set_terminate(previousTerminate);
   handlersInstalled = false;
 }

@@ -1,78 +1,20 @@
 // What the encoder sends, applied by a real terminal emulator (libvterm) to the screen it
 // showed before, must give the new screen.
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <random>
 #include <string>
 
+#include "emulated_terminal.h"
 #include "platform/cp437.h"
 #include "platform/display/terminal_screen.h"
 
 namespace zdn {
 namespace {
 
+using testing::EmulatedTerminal;
+
 constexpr int kColumns = 100, kRows = 30;
-
-class Emulator {
- public:
-  Emulator() : vt_(vterm_new(kRows, kColumns)) {
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-      if (prop == VTERM_PROP_CURSORVISIBLE)
-        static_cast<Emulator*>(user)->cursorVisible_ = value->boolean;
-      return 1;
-    };
-    vterm_screen_set_callbacks(screen_, &callbacks_, this);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~Emulator() { vterm_free(vt_); }
-  Emulator(const Emulator&) = delete;
-  Emulator& operator=(const Emulator&) = delete;
-
-  void Apply(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-
-  // Compares every cell and the cursor with what was meant; returns the first difference.
-  std::string Differences(const CellGrid& grid, CursorPlacement cursor, ColourDepth depth) const {
-    for (int row = 0; row < kRows; ++row) {
-      for (int column = 0; column < kColumns; ++column) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, {row, column}, &cell);
-        const Cell& meant = grid.At(column, row);
-        const char32_t shown = cell.chars[0] == 0 ? U' ' : cell.chars[0];
-        const std::string where = " at " + std::to_string(column) + "," + std::to_string(row);
-        if (shown != meant.character) return "character" + where;
-        if (Colour(cell.bg, depth) != meant.background) return "background" + where;
-        if (meant.character != U' ' && Colour(cell.fg, depth) != meant.foreground)
-          return "foreground" + where;
-      }
-    }
-    if (cursorVisible_ != cursor.visible) return "cursor visibility";
-    if (cursor.visible) {
-      VTermPos at{};
-      vterm_state_get_cursorpos(vterm_obtain_state(vt_), &at);
-      if (at.col != cursor.column || at.row != cursor.row) return "cursor position";
-    }
-    return {};
-  }
-
- private:
-  static TerminalColour Colour(const VTermColor& colour, ColourDepth depth) {
-    if (depth == ColourDepth::TrueColour) {
-      if (!VTERM_COLOR_IS_RGB(&colour)) return 0xFFFFFFFF;
-      return (TerminalColour{colour.rgb.red} << 16) | (TerminalColour{colour.rgb.green} << 8) |
-             colour.rgb.blue;
-    }
-    if (!VTERM_COLOR_IS_INDEXED(&colour)) return 0xFFFFFFFF;
-    return colour.indexed.idx;
-  }
-
-  VTerm* vt_;
-  VTermScreen* screen_;
-  VTermScreenCallbacks callbacks_{};
-  bool cursorVisible_ = true;
-};
 
 TerminalColour RandomColour(std::mt19937& random, ColourDepth depth, int palette) {
   switch (depth) {
@@ -97,7 +39,7 @@ class ScreenEncoderTest : public ::testing::TestWithParam<ColourDepth> {};
 TEST_P(ScreenEncoderTest, WhatIsSentTurnsTheOldScreenIntoTheNewOne) {
   const ColourDepth depth = GetParam();
   std::mt19937 random(2026);
-  Emulator emulator;
+  EmulatedTerminal emulator(kColumns, kRows);
   ScreenEncoder encoder(depth);
   CellGrid grid(kColumns, kRows);
   for (int row = 0; row < kRows; ++row)
@@ -141,7 +83,7 @@ TEST_P(ScreenEncoderTest, AfterForgettingEverythingIsDrawnAgain) {
   encoder.Encode(grid, {true, 5, 5}, true, first);
 
   // The terminal was used by someone else meanwhile (a suspension): its screen is garbage.
-  Emulator emulator;
+  EmulatedTerminal emulator(kColumns, kRows);
   emulator.Apply("\x1b[41mgarbage\x1b[?25l");
   encoder.Forget();
   std::string redraw;
