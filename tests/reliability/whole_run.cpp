@@ -1,13 +1,10 @@
 #include "reliability/whole_run.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
-#include <vector>
 
 #include "support/run_zdnapp.h"
 
@@ -35,48 +32,14 @@ Sandbox::~Sandbox() {
 }
 
 WholeRun RunInSandbox(const Sandbox& sandbox, const RunSpec& spec) {
-  const fs::path keys = sandbox.Io() / "keys.txt";
-  const fs::path input = sandbox.Io() / "stdin.txt";
-  const fs::path output = sandbox.Io() / "stdout.txt";
-  const fs::path errors = sandbox.Io() / "stderr.txt";
-  {
-    const int k = ::open(keys.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int i = ::open(input.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (k < 0 || i < 0 || ::write(k, spec.keyScript.data(), spec.keyScript.size()) < 0 ||
-        ::write(i, "\n", 1) != 1)
-      throw std::runtime_error("cannot write the run's files");
-    ::close(k);
-    ::close(i);
-  }
-  std::vector<std::string> arguments = spec.wrapper;
-  for (const std::string& argument :
-       {std::string(ZDNAPP_PATH), std::string("--display=headless"), "--keys=" + keys.string()})
-    arguments.push_back(argument);
-  arguments.insert(arguments.end(), spec.extraArguments.begin(), spec.extraArguments.end());
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    const int in = ::open(input.c_str(), O_RDONLY);
-    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (in < 0 || out < 0 || err < 0 || ::chdir(sandbox.Work().c_str()) != 0) ::_exit(121);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    if (spec.inChild) spec.inChild();
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(122);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  WholeRun run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.standardOutput = ReadFileBytes(output);
-  run.standardError = ReadFileBytes(errors);
-  return run;
+  const RunResult result = RunZdnapp({.keyScript = spec.keyScript,
+                                      .extraArguments = spec.extraArguments,
+                                      .snapshots = false,
+                                      .workFolder = sandbox.Work(),
+                                      .runFilesFolder = sandbox.Io(),
+                                      .wrapper = spec.wrapper,
+                                      .inChild = spec.inChild});
+  return {result.exitCode, result.standardOutput, result.standardError};
 }
 
 std::string FileEntry(const std::string& bytes) {

@@ -54,17 +54,20 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
 
 RunResult RunZdnapp(const RunOptions& options) {
   RunResult result;
-  result.workFolder = FreshFolder();
+  result.workFolder = options.workFolder.empty() ? FreshFolder() : options.workFolder;
   result.snapshotFolder = result.workFolder / "snaps";
-  const auto keys = result.workFolder / "keys.txt";
-  const auto input = result.workFolder / "stdin.txt";
-  const auto output = result.workFolder / "stdout.txt";
-  const auto errors = result.workFolder / "stderr.txt";
+  const auto runFiles = options.runFilesFolder.empty() ? result.workFolder : options.runFilesFolder;
+  const auto keys = runFiles / "keys.txt";
+  const auto input = runFiles / "stdin.txt";
+  const auto output = runFiles / "stdout.txt";
+  const auto errors = runFiles / "stderr.txt";
   WriteFileBytes(keys, options.keyScript);
   WriteFileBytes(input, options.standardInput);
 
-  std::vector<std::string> arguments = {ZDNAPP_PATH, "--display=" + options.display,
-                                        "--keys=" + keys.string()};
+  std::vector<std::string> arguments = options.wrapper;
+  for (std::string argument :
+       {std::string(ZDNAPP_PATH), "--display=" + options.display, "--keys=" + keys.string()})
+    arguments.push_back(std::move(argument));
   if (options.snapshots) arguments.push_back("--snapshots=" + result.snapshotFolder.string());
   for (const auto& extra : options.extraArguments) arguments.push_back(extra);
 
@@ -79,6 +82,7 @@ RunResult RunZdnapp(const RunOptions& options) {
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (options.inChild) options.inChild();
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,12 @@ struct RunOptions {
   std::vector<std::string> extraArguments;
   bool snapshots = true;  // pass --snapshots=<work>/snaps
   std::string display = "headless";
+  // Where the program runs, and where the run's own files (key script, standard streams) go;
+  // a fresh folder for both when empty.
+  std::filesystem::path workFolder;
+  std::filesystem::path runFilesFolder;
+  std::vector<std::string> wrapper;  // a command that runs the program (valgrind ...)
+  std::function<void()> inChild;     // runs in the child just before the program starts
 };
 
 struct RunResult {
