@@ -140,7 +140,7 @@ TEST_F(DecodedMenu, SignatureIsGreyBetweenTheNameAndTheEdge) {
 
 // The screen files in assets/ are what the drawing tool draws: a changed drawing that was not
 // written out again, or a screen file edited by hand past its drawing, shows here.
-TEST(ScreenFiles, AreWhatTheDrawingToolDraws) {
+TEST(ScreenFiles, AreReproducedByTheirTool) {
   const auto folder =
       std::filesystem::temp_directory_path() / ("zdn-screens-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);

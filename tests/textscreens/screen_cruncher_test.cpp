@@ -33,12 +33,12 @@ void ExpectRoundTrip(const std::vector<std::uint8_t>& screen) {
   ASSERT_EQ(result.error, "");
   const auto canvas = DecodeOnCanvas(result.stream);
   for (std::size_t row = 0; row < kCanvasRows; ++row) {
-    bool pastTheDrawing = true;
+    bool belowDrawing = true;
     for (std::size_t column = 80; column-- > 0;) {
       const std::size_t at = row * kRowBytes + 2 * column;
       const bool inFile = at < screen.size();
-      if (inFile && !IsBlankCell(screen[at], screen[at + 1])) pastTheDrawing = false;
-      if (pastTheDrawing) {
+      if (inFile && !IsBlankCell(screen[at], screen[at + 1])) belowDrawing = false;
+      if (belowDrawing) {
         EXPECT_EQ(canvas[at], kUntouched) << "row " << row + 1 << " column " << column + 1;
         EXPECT_EQ(canvas[at + 1], kUntouched) << "row " << row + 1 << " column " << column + 1;
       } else {
