@@ -24,6 +24,21 @@ ChafaCanvasMode CanvasMode(ColourDepth depth) {
   return CHAFA_CANVAS_MODE_INDEXED_16;
 }
 
+// A canvas of `columns` x `rows` cells that draws the DAC's own colours: no contrast
+// stretching and no dithering, since the picture holds 256 colours at most. `configure` sets
+// what differs between the symbol and the sixel canvas.
+template <typename Configure>
+ChafaCanvas* NewPlainCanvas(int columns, int rows, Configure configure) {
+  ChafaCanvasConfig* config = chafa_canvas_config_new();
+  chafa_canvas_config_set_geometry(config, columns, rows);
+  configure(config);
+  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+  chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+  ChafaCanvas* canvas = chafa_canvas_new(config);
+  chafa_canvas_config_unref(config);
+  return canvas;
+}
+
 class ChafaSymbolRenderer final : public PictureRenderer {
  public:
   ChafaSymbolRenderer() {
@@ -64,15 +79,10 @@ class ChafaSymbolRenderer final : public PictureRenderer {
     if (canvas_ != nullptr && area.columns == columns_ && area.rows == rows_ && depth == depth_)
       return;
     if (canvas_ != nullptr) chafa_canvas_unref(canvas_);
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_geometry(config, area.columns, area.rows);
-    chafa_canvas_config_set_canvas_mode(config, CanvasMode(depth));
-    chafa_canvas_config_set_symbol_map(config, symbols_);
-    // The colours are the DAC's own: no contrast stretching, no dithering.
-    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-    canvas_ = chafa_canvas_new(config);
-    chafa_canvas_config_unref(config);
+    canvas_ = NewPlainCanvas(area.columns, area.rows, [&](ChafaCanvasConfig* config) {
+      chafa_canvas_config_set_canvas_mode(config, CanvasMode(depth));
+      chafa_canvas_config_set_symbol_map(config, symbols_);
+    });
     columns_ = area.columns;
     rows_ = area.rows;
     depth_ = depth;
@@ -120,15 +130,10 @@ class ChafaSixelImage final : public PictureImage {
         cellWidth == cellWidth_ && cellHeight == cellHeight_)
       return;
     if (canvas_ != nullptr) chafa_canvas_unref(canvas_);
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_geometry(config, area.columns, area.rows);
-    chafa_canvas_config_set_cell_geometry(config, cellWidth, cellHeight);
-    chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
-    // The DAC's 256 colours at most: no dithering needed, nor wanted.
-    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-    canvas_ = chafa_canvas_new(config);
-    chafa_canvas_config_unref(config);
+    canvas_ = NewPlainCanvas(area.columns, area.rows, [&](ChafaCanvasConfig* config) {
+      chafa_canvas_config_set_cell_geometry(config, cellWidth, cellHeight);
+      chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
+    });
     columns_ = area.columns;
     rows_ = area.rows;
     cellWidth_ = cellWidth;
