@@ -61,6 +61,13 @@ class WindowXvfbTest : public ::testing::Test {
     if (started == VirtualXServer::Started::NotInstalled) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_EQ(started, VirtualXServer::Started::Yes) << error;
     ::setenv("DISPLAY", server_.DisplayName().c_str(), 1);
+    // A virtual X server has no GPU, so the window draws on its plain X surface, as it does on
+    // any machine whose OpenGL the processor emulates. Asking SDL for its software renderer
+    // takes that path at once instead of loading the machine's OpenGL library first, whose
+    // allocations (kept for the life of the process, and different from one Mesa build to
+    // another) the sanitizers' leak checker would count against the test.
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     folder_ = std::filesystem::temp_directory_path() / ("zdn-window-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
   }
