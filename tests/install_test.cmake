@@ -6,7 +6,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFI
 if(NOT installed EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
-foreach(file bin/zdnapp share/man/man1/zdnapp.1 share/applications/zdnapp.desktop)
+foreach(file bin/zdnapp share/man/man1/zdnapp.1.gz share/applications/zdnapp.desktop
+             share/doc/zdnapp/copyright share/doc/zdnapp/changelog.gz)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "zdnapp_version.h"
+
 namespace zdn {
 namespace {
 
@@ -108,7 +110,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-  return "zdnapp 1.0.0\n";
+  return std::string("zdnapp ") + kVersion + "\n";
 }
 
 }  // namespace zdn

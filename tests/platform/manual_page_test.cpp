@@ -70,7 +70,7 @@ std::map<std::string, std::string> ManualOptions(const std::string& page) {
 }
 
 TEST(ManualPageTest, ListsTheOptionsOfHelpWithTheSameWords) {
-  const std::string page = testing::ReadFileBytes(ZDN_SOURCE_DIR "/docs/zdnapp.1");
+  const std::string page = testing::ReadFileBytes(MANUAL_PAGE);
   ASSERT_FALSE(page.empty());
   const auto help = HelpOptions();
   EXPECT_EQ(help.size(), 7u);
@@ -78,8 +78,7 @@ TEST(ManualPageTest, ListsTheOptionsOfHelpWithTheSameWords) {
 }
 
 TEST(ManualPageTest, SaysWhatHelpSaysOfTheProgramAndItsExitStatus) {
-  const std::string page =
-      Squeeze(PlainText(testing::ReadFileBytes(ZDN_SOURCE_DIR "/docs/zdnapp.1")));
+  const std::string page = Squeeze(PlainText(testing::ReadFileBytes(MANUAL_PAGE)));
   const std::string usage = UsageText();
   const auto summaryStart = usage.find('\n') + 1;
   const std::string summary =
