@@ -1,6 +1,5 @@
 #include "machine/machine.h"
 
-#include "host/script_player.h"
 #include "machine/display.h"
 #include "machine/exit_chain.h"
 
@@ -35,7 +34,7 @@ Palette StandardGraphicsPalette() {
 
 void ResetMachine(ClockKind clock) {
   Display* display = pc.display;
-  ScriptPlayer* script = pc.script;
+  KeySource* script = pc.script;
   pc = Machine{};
   pc.clock = MachineClock(clock);
   for (std::size_t cell = 0; cell < kTextPageBytes; cell += 2) {

@@ -6,13 +6,13 @@
 #include <array>
 #include <cstdint>
 
+#include "machine/key_source.h"
 #include "machine/keyboard.h"
 #include "machine/machine_clock.h"
 
 namespace zdn {
 
 class Display;
-class ScriptPlayer;
 
 inline constexpr int kTextColumns = 80;
 inline constexpr int kTextRows = 25;
@@ -80,7 +80,7 @@ struct Machine {
   // What shows the machine and what types into it; null in unit tests, where keys are pushed
   // straight into the keyboard and machine time is virtual.
   Display* display = nullptr;
-  ScriptPlayer* script = nullptr;
+  KeySource* script = nullptr;
 
   bool CursorVisible() const { return mode == VideoMode::Text && cursor.OnPage(); }
 };

@@ -307,14 +307,13 @@ void TerminalDisplay::Stop(const Machine& machine) {
   ReleaseTerminal();
 }
 
-void OpenTerminalDisplay(const Options& options, DisplayOpening& opening) {
+std::unique_ptr<Display> OpenTerminalDisplay(ColourDepth colours, std::string& error) {
   const int fd = OpenControllingTerminal();
   if (fd < 0) {
-    opening.error = "the terminal display needs a terminal, and this process has none";
-    return;
+    error = "the terminal display needs a terminal, and this process has none";
+    return nullptr;
   }
-  opening.display = std::make_unique<TerminalDisplay>(fd, ChooseColourDepth(options.colours));
-  opening.clock = ClockKind::Real;
+  return std::make_unique<TerminalDisplay>(fd, ChooseColourDepth(colours));
 }
 
 }  // namespace zdn

@@ -11,7 +11,6 @@
 #include "displays/terminal/terminal_frame.h"
 #include "displays/terminal/terminal_keys.h"
 #include "displays/terminal/terminal_layout.h"
-#include "host/display_factory.h"
 #include "machine/display.h"
 
 namespace zdn {
@@ -80,7 +79,8 @@ class TerminalDisplay final : public Display {
   std::uint64_t bytesSent_ = 0;
 };
 
-// The terminal display for the command line's options, or why there is none.
-void OpenTerminalDisplay(const Options& options, DisplayOpening& opening);
+// The terminal display on the controlling terminal, drawing with `colours` (Guess: what the
+// terminal says it has); null, with the reason in `error`, when there is no terminal.
+std::unique_ptr<Display> OpenTerminalDisplay(ColourDepth colours, std::string& error);
 
 }  // namespace zdn

@@ -216,16 +216,4 @@ std::unique_ptr<Display> MakeWindowDisplay(std::string& error, WindowSettings se
   return WindowDisplay::Open(error, std::move(settings));
 }
 
-bool OpenWindowDisplay(const Options&, DisplayOpening& opening) {
-  std::string error;
-  std::unique_ptr<Display> display = MakeWindowDisplay(error);
-  if (!display) {
-    opening.error = error;
-    return false;
-  }
-  opening.display = std::move(display);
-  opening.clock = ClockKind::Real;
-  return true;
-}
-
 }  // namespace zdn
