@@ -2,8 +2,8 @@
 # machine-readable form of Debian's copyright files: LICENSE for the whole, and the notice of
 # the font the text mode font table was made from, as its origin note quotes it.
 set(ZDN_LICENSE_FILE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(ZDN_FONT_TABLE src/platform/render/font_cp437.inc)
-set(ZDN_FONT_ORIGIN ${PROJECT_SOURCE_DIR}/src/platform/render/font_cp437.origin.md)
+set(ZDN_FONT_TABLE src/displays/render/font_cp437.inc)
+set(ZDN_FONT_ORIGIN ${PROJECT_SOURCE_DIR}/src/displays/render/font_cp437.origin.md)
 
 # A licence text as the body of a copyright field: each line indented by a blank, an empty one
 # written as " .".
