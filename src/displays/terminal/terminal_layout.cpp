@@ -59,7 +59,7 @@ void DrawTextPage(const Machine& machine, bool blinkShown, ColourDepth depth, Ce
         ToTerminalColour(TextColour(machine.dac, colour), depth);
   for (int row = 0; row < kTextRows; ++row) {
     for (int column = 0; column < kTextColumns; ++column) {
-      const std::size_t at = static_cast<std::size_t>(2 * (row * kTextColumns + column));
+      const std::size_t at = CellOffset(column, row);
       const std::uint8_t character = machine.textPage[at];
       const std::uint8_t attribute = machine.textPage[at + 1];
       // With blinking on, bit 7 blinks the character and the background has 8 colours.
