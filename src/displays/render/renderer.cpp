@@ -117,12 +117,15 @@ Picture RenderMachine(const Machine& machine) {
   return picture;
 }
 
+bool PageHasBlink(const TextPage& page) {
+  for (std::size_t cell = 1; cell < kTextPageBytes; cell += 2)
+    if (page[cell] & kBlinkBit) return true;
+  return false;
+}
+
 bool PictureBlinks(const Machine& machine) {
   if (machine.mode != VideoMode::Text) return false;
-  if (machine.CursorVisible()) return true;
-  for (std::size_t cell = 1; cell < kTextPageBytes; cell += 2)
-    if (machine.textPage[cell] & kBlinkBit) return true;
-  return false;
+  return machine.CursorVisible() || PageHasBlink(machine.textPage);
 }
 
 MachineTime NextBlinkChange(MachineTime t) {

@@ -40,12 +40,6 @@ CellArea PictureArea(TerminalSize size, bool reserveLastRow) {
   return {(size.columns - columns) / 2, (rowsFree - rows) / 2, columns, rows};
 }
 
-bool PageHasBlink(const TextPage& page) {
-  for (std::size_t at = 1; at < page.size(); at += 2)
-    if (page[at] & 0x80) return true;
-  return false;
-}
-
 Cell BorderCell(const Machine& machine, ColourDepth depth) {
   const TerminalColour black = ToTerminalColour(DacColour(machine.dac, 0), depth);
   return {U' ', black, black};
