@@ -15,7 +15,9 @@ class CountedString {
 
  public:
   CountedString() = default;
-  CountedString(std::string_view text) { Assign(text); }  // NOLINT: as the original's strings
+  // Implicit, so that a text goes wherever a counted string is wanted, cut to the capacity, as
+  // the DOS program's strings took any text assigned to them.
+  CountedString(std::string_view text) { Assign(text); }  // NOLINT
 
   void Assign(std::string_view text) {
     length_ = static_cast<std::uint8_t>(text.size() < Capacity ? text.size() : Capacity);
