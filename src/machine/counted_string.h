@@ -25,7 +25,6 @@ class CountedString {
   }
   std::string_view View() const { return {chars_.data(), length_}; }
   std::span<char> Chars() { return {chars_.data(), length_}; }
-  std::size_t Length() const { return length_; }
   bool Empty() const { return length_ == 0; }
   static constexpr std::size_t capacity = Capacity;
 
