@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/message_text.h"
+
 namespace zdn {
 namespace {
 
@@ -65,22 +67,22 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     if (name != "--display" && name != "--keys" && name != "--snapshots" && name != "--clock" &&
         name != "--colors")
-      return fail("unknown option '" + std::string(argument) + "'");
+      return fail("unknown option '" + PrintableText(argument) + "'");
     if (!hasValue || value.empty())
       return fail("option '" + std::string(name) + "' needs a value (" + std::string(name) +
                   "=...)");
     if (name == "--display") {
       if (!Pick(kDisplays, value, options.display))
         return fail("option '--display' takes auto, window, terminal or headless, not '" +
-                    std::string(value) + "'");
+                    PrintableText(value) + "'");
     } else if (name == "--clock") {
       ClockKind kind{};
       if (!Pick(kClocks, value, kind))
-        return fail("option '--clock' takes virtual or real, not '" + std::string(value) + "'");
+        return fail("option '--clock' takes virtual or real, not '" + PrintableText(value) + "'");
       options.clock = kind;
     } else if (name == "--colors") {
       if (!Pick(kColours, value, options.colours))
-        return fail("option '--colors' takes 24bit, 256 or 16, not '" + std::string(value) + "'");
+        return fail("option '--colors' takes 24bit, 256 or 16, not '" + PrintableText(value) + "'");
     } else if (name == "--keys") {
       options.keys = std::filesystem::path(value);
     } else {

@@ -123,8 +123,8 @@ TEST_P(SignalStageTest, GivesTheTerminalBackAndLeavesNoPartialFile) {
 
   if (c.stage == Stage::Closing) {
     // The file was complete before the closing page showed, and stays so.
-    EXPECT_EQ(Left(), std::vector<std::string>{"dw-APP.ZDN"});
-    const std::string file = Read("work/dw-APP.ZDN");
+    EXPECT_EQ(Left(), std::vector<std::string>{"DW-APP.ZDN"});
+    const std::string file = Read("work/DW-APP.ZDN");
     EXPECT_TRUE(file.starts_with("\r\n") && file.ends_with(kUploadLineEnd));
     EXPECT_NE(file.find("\r\nAlias: a0\r\n"), std::string::npos);
   } else {
@@ -163,7 +163,7 @@ TEST_F(TerminalRun, APasteOfTenThousandCharactersKeepsTheFirst126) {
   ASSERT_TRUE(tmux.WaitFor([&] { return Ended(); })) << tmux.Capture();
   EXPECT_EQ(Read("code"), "0\n");
   ExpectTerminalGivenBack(tmux);
-  const std::string file = Read("work/dw-APP.ZDN");
+  const std::string file = Read("work/DW-APP.ZDN");
   EXPECT_NE(file.find("\r\nAlias: " + paste.substr(0, 126) + "\r\nReal Name: a1\r\n"),
             std::string::npos)
       << "the paste cut to one line, and the answers after it in their places";

@@ -1,5 +1,6 @@
 #include "platform/display/display_factory.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/display/headless.h"
@@ -10,6 +11,18 @@
 #endif
 
 namespace zdn {
+namespace {
+
+// The process has a controlling terminal, even with both standard streams redirected
+// (`zdnapp < in.txt > out.txt` typed at a terminal).
+bool HasControllingTerminal() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
 
 DisplayOpening OpenDisplay(const Options& options) {
   DisplayOpening opening;
@@ -43,7 +56,7 @@ DisplayOpening OpenDisplay(const Options& options) {
 #endif
       // Auto: a person at a terminal is running the program.
       if (options.display == DisplayChoice::Terminal || ::isatty(STDIN_FILENO) ||
-          ::isatty(STDOUT_FILENO)) {
+          ::isatty(STDOUT_FILENO) || HasControllingTerminal()) {
         OpenTerminalDisplay(options, opening);
         return opening;
       }
