@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 #include "support/run_zdnapp.h"
 #include "textscreens/crunched_screen.h"
 #include "textscreens/text_screens.h"
