@@ -10,6 +10,7 @@
 #include "machine/display.h"
 #include "machine/exit_chain.h"
 #include "machine/host_output.h"
+#include "machine/key_codes.h"
 #include "machine/machine.h"
 
 namespace zdn {
@@ -23,8 +24,9 @@ struct ConsoleState {
 };
 ConsoleState console;
 
-constexpr std::uint8_t kBackspace = 8, kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kCtrlS = 19, kEnter = 13,
-                       kEsc = 27;
+using key_code::kBackspace, key_code::kEnter, key_code::kEsc;
+constexpr std::uint8_t kCtrlA = key_code::Ctrl('A'), kCtrlD = key_code::Ctrl('D'),
+                       kCtrlF = key_code::Ctrl('F'), kCtrlS = key_code::Ctrl('S');
 
 std::size_t CellOffset(int column, int row) {
   return static_cast<std::size_t>(2 * (row * kTextColumns + column));
