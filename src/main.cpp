@@ -25,6 +25,8 @@
 namespace {
 
 constexpr int kUsageExitCode = 2;
+// No display could be opened for the run (no video display for a window, no terminal).
+constexpr int kNoDisplayExitCode = 248;
 
 int Refuse(const std::string& message, bool showUsage) {
   std::fprintf(stderr, "zdnapp: %s\n", message.c_str());
@@ -79,7 +81,11 @@ int main(int argc, char** argv) {
   zdn::RemoveStaleApplicationFileTemporaries();
 
   zdn::DisplayOpening opening = zdn::OpenDisplay(options);
-  if (!opening.display) return Refuse(opening.error, false);
+  if (!opening.display) {
+    if (opening.badCommandLine) return Refuse(opening.error, false);
+    std::fprintf(stderr, "zdnapp: %s\n", opening.error.c_str());
+    return kNoDisplayExitCode;
+  }
 
   zdn::ResetMachine(opening.clock);
   zdn::pc.display = opening.display.get();

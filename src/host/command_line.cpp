@@ -105,8 +105,11 @@ std::string UsageText() {
          "  --help            show this help and exit\n"
          "  --version         show the version and exit\n"
          "\n"
-         "Exit status: 0 after the credit line, 2 for a bad command line, 3 when a key\n"
-         "script runs out, 255 after Ctrl+Break, else the run-time error's code.\n";
+         "Exit status: 0 after the credit line; 2 for a bad command line or key script;\n"
+         "3 when a key script runs out; 248 when no display could be opened; 249 when a\n"
+         "snapshot could not be written; 255 after Ctrl+Break or Ctrl+C; 128+N after\n"
+         "signal N; else the run-time error's code, the system's error number (28 for a\n"
+         "full disk).\n";
 }
 
 std::string VersionText() {

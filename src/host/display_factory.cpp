@@ -54,12 +54,14 @@ DisplayOpening OpenDisplay(const Options& options) {
   DisplayOpening opening;
   if (options.clock && options.display != DisplayChoice::Headless) {
     opening.error = "option '--clock' is for the headless display; the others keep real time";
+    opening.badCommandLine = true;
     return opening;
   }
   switch (options.display) {
     case DisplayChoice::Headless:
       if (!options.keys) {
         opening.error = "the headless display needs a key script (--keys=FILE)";
+        opening.badCommandLine = true;
         return opening;
       }
       opening.display = std::make_unique<HeadlessDisplay>();
