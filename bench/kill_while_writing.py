@@ -28,11 +28,17 @@ def courier_keys():
     return keys
 
 
+def default_signals():
+    # A shell that starts this in the background leaves SIGINT and SIGQUIT ignored.
+    for number in (signal.SIGINT, signal.SIGQUIT):
+        signal.signal(number, signal.SIG_DFL)
+
+
 def start(folder, keys_path):
     return subprocess.Popen(
         [PROGRAM, "--display=headless", "--keys=" + keys_path],
         cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL)
+        stderr=subprocess.DEVNULL, preexec_fn=default_signals)
 
 
 def main():

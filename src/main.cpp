@@ -44,7 +44,7 @@ int SnapshotFailure(const std::string& message) {
 int Show(const std::string& text, const char* what) {
   const int failure = zdn::WriteAll(STDOUT_FILENO, text);
   if (failure == 0) return 0;
-  const int code = failure > 0 ? failure : 101;
+  const int code = failure > 0 ? failure : zdn::kShortWriteError;
   std::fprintf(stderr, "zdnapp: cannot write the %s to the standard output: %s\n", what,
                failure > 0 ? std::strerror(failure) : "short write");
   return code;
