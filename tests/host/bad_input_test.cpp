@@ -3,6 +3,7 @@
 // take as a command.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -65,6 +66,22 @@ TEST(BadInputTest, EndsWithAClearLineAndStatus2) {
     EXPECT_EQ(error.find('\x1b'), std::string::npos);
     EXPECT_EQ(error.find('\0'), std::string::npos);
   }
+}
+
+TEST(BadInputTest, NoDisplayForAutoEndsWith248) {
+  // A service's lot: no graphical display, no controlling terminal, both streams redirected.
+  const auto run = RunZdnapp(
+      {.keyScript = "Enter Down Down Enter", .snapshots = false, .display = "auto", .inChild = [] {
+         ::setsid();
+         ::unsetenv("DISPLAY");
+         ::unsetenv("WAYLAND_DISPLAY");
+         ::setenv("SDL_VIDEODRIVER", "x11", 1);
+       }});
+  EXPECT_EQ(run.exitCode, 248);
+  EXPECT_EQ(run.standardError,
+            "zdnapp: no window and no terminal to show the program on; use --display=headless "
+            "--keys=FILE\n");
+  EXPECT_EQ(run.standardOutput, "") << "the program did not start";
 }
 
 TEST(BadInputTest, AByteOrderMarkBeforeTheScriptIsSkipped) {
