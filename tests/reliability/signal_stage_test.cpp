@@ -183,9 +183,9 @@ TEST_F(TerminalRun, CtrlCAtTheBannerEndsAsCtrlBreakDoes) {
 TEST_F(TerminalRun, AutoWithBothStandardStreamsRedirectedShowsOnTheTerminal) {
   std::ofstream(work_ / "in.txt") << "\n";
   // No graphical display to be had, so that auto must find the terminal.
-  TmuxSession tmux(
-      100, 30,
-      "unset DISPLAY WAYLAND_DISPLAY; " + Script("--colors=256 < \"$N/in.txt\" > \"$N/out.txt\""));
+  TmuxSession tmux(100, 30,
+                   "unset DISPLAY WAYLAND_DISPLAY; export SDL_VIDEODRIVER=x11; " +
+                       Script("--colors=256 < \"$N/in.txt\" > \"$N/out.txt\""));
   ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Format("#{alternate_on}") == "1"; }))
       << tmux.Capture();
   tmux.Keys({"Space"});  // past the title
