@@ -6,25 +6,27 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <new>
-#include <sstream>
 
 #include "flow/driver.h"
 #include "host/command_line.h"
 #include "host/display_factory.h"
 #include "host/key_script.h"
+#include "host/key_script_file.h"
+#include "host/message_text.h"
 #include "host/script_player.h"
 #include "host/snapshot.h"
 #include "machine/console.h"
 #include "machine/exit_chain.h"
 #include "machine/host_output.h"
 #include "machine/machine.h"
+#include "questionnaire/application_file.h"
 
 namespace {
 
 constexpr int kUsageExitCode = 2;
+// No display could be opened for the run (no video display for a window, no terminal).
+constexpr int kNoDisplayExitCode = 248;
 
 int Refuse(const std::string& message, bool showUsage) {
   std::fprintf(stderr, "zdnapp: %s\n", message.c_str());
@@ -32,56 +34,58 @@ int Refuse(const std::string& message, bool showUsage) {
   return kUsageExitCode;
 }
 
-// A snapshot folder is made if it is missing, and must take files.
-std::string PrepareSnapshotFolder(const std::filesystem::path& folder) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) return "cannot make the snapshot folder " + folder.string() + ": " + error.message();
-  if (!std::filesystem::is_directory(folder))
-    return "the snapshot folder " + folder.string() + " is not a folder";
-  if (::access(folder.c_str(), W_OK | X_OK) != 0)
-    return "cannot write into the snapshot folder " + folder.string() + ": " + std::strerror(errno);
-  return {};
+int SnapshotFailure(const std::string& message) {
+  std::fprintf(stderr, "zdnapp: %s\n", message.c_str());
+  return zdn::kSnapshotFailureExitCode;
+}
+
+// --help and --version: a text that did not reach the standard output ends with the error's
+// number, as a failed write of the program does.
+int Show(const std::string& text, const char* what) {
+  const int failure = zdn::WriteAll(STDOUT_FILENO, text);
+  if (failure == 0) return 0;
+  const int code = failure > 0 ? failure : zdn::kShortWriteError;
+  std::fprintf(stderr, "zdnapp: cannot write the %s to the standard output: %s\n", what,
+               failure > 0 ? std::strerror(failure) : "short write");
+  return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A closed pipe on the standard output is a write error like any other, not a signal.
+  // A closed pipe on the standard output is a write error like any other, not a signal; so is
+  // a file size limit, which the application file's writer reports and cleans up after.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 
   const zdn::CommandLine commandLine = zdn::ParseCommandLine(argc, argv);
   if (!commandLine.error.empty()) return Refuse(commandLine.error, true);
   const zdn::Options& options = commandLine.options;
-  if (options.help) {
-    std::fputs(zdn::UsageText().c_str(), stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::fputs(zdn::VersionText().c_str(), stdout);
-    return 0;
-  }
+  if (options.help) return Show(zdn::UsageText(), "help");
+  if (options.version) return Show(zdn::VersionText(), "version");
 
   std::vector<zdn::ScriptToken> tokens;
   if (options.keys) {
-    std::ifstream in(*options.keys, std::ios::binary);
-    if (!in)
-      return Refuse(
-          "cannot read the key script " + options.keys->string() + ": " + std::strerror(errno),
-          false);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    zdn::KeyScript script = zdn::ParseKeyScript(text);
+    const zdn::KeyScriptText file = zdn::ReadKeyScriptFile(*options.keys);
+    if (!file.error.empty()) return Refuse(file.error, false);
+    zdn::KeyScript script = zdn::ParseKeyScript(file.text);
     if (script.error)
-      return Refuse(options.keys->string() + ": " + script.error->Describe(), false);
+      return Refuse(zdn::PrintableText(options.keys->native()) + ": " + script.error->Describe(),
+                    false);
     tokens = std::move(script.tokens);
   }
   if (options.snapshots) {
-    if (const std::string error = PrepareSnapshotFolder(*options.snapshots); !error.empty())
-      return Refuse(error, false);
+    if (const std::string error = zdn::PrepareSnapshotFolder(*options.snapshots); !error.empty())
+      return SnapshotFailure(error);
   }
+  zdn::RemoveStaleApplicationFileTemporaries();
 
   zdn::DisplayOpening opening = zdn::OpenDisplay(options);
-  if (!opening.display) return Refuse(opening.error, false);
+  if (!opening.display) {
+    if (opening.badCommandLine) return Refuse(opening.error, false);
+    std::fprintf(stderr, "zdnapp: %s\n", opening.error.c_str());
+    return kNoDisplayExitCode;
+  }
 
   zdn::ResetMachine(opening.clock);
   zdn::pc.display = opening.display.get();
@@ -91,7 +95,7 @@ int main(int argc, char** argv) {
         zdn::WriteSnapshot(*options.snapshots, name, zdn::pc, zdn::CurrentAttribute());
     if (!error.empty()) {
       zdn::RunExitSteps();
-      throw zdn::ProgramTermination{kUsageExitCode, {}, "zdnapp: " + error};
+      throw zdn::ProgramTermination{zdn::kSnapshotFailureExitCode, {}, "zdnapp: " + error};
     }
   };
   zdn::ScriptPlayer player(std::move(tokens), writeSnapshot);
@@ -109,10 +113,18 @@ int main(int argc, char** argv) {
   }
 
   opening.display->Stop(zdn::pc);
-  if (options.snapshots) {
+  // After a snapshot that could not be written, the exit snapshot would most likely fail the
+  // same way: its message would only repeat the first.
+  if (options.snapshots && end.exitCode != zdn::kSnapshotFailureExitCode) {
     const std::string error =
         zdn::WriteSnapshot(*options.snapshots, "exit", zdn::pc, zdn::CurrentAttribute());
-    if (!error.empty() && end.standardErrorLine.empty()) end.standardErrorLine = "zdnapp: " + error;
+    // A run that ended well ends with the snapshot's failure; another keeps its own status,
+    // and its own message comes first.
+    if (!error.empty()) {
+      if (end.exitCode == 0) end.exitCode = zdn::kSnapshotFailureExitCode;
+      if (!end.standardErrorLine.empty()) end.standardErrorLine += "\n";
+      end.standardErrorLine += "zdnapp: " + error;
+    }
   }
   zdn::WriteAll(STDOUT_FILENO, end.standardOutputText);
   if (!end.standardErrorLine.empty()) zdn::WriteAll(STDERR_FILENO, end.standardErrorLine + "\n");

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "zdnapp_version.h"
+#include "host/message_text.h"
 
 namespace zdn {
 namespace {
@@ -67,22 +68,22 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     if (name != "--display" && name != "--keys" && name != "--snapshots" && name != "--clock" &&
         name != "--colors")
-      return fail("unknown option '" + std::string(argument) + "'");
+      return fail("unknown option '" + PrintableText(argument) + "'");
     if (!hasValue || value.empty())
       return fail("option '" + std::string(name) + "' needs a value (" + std::string(name) +
                   "=...)");
     if (name == "--display") {
       if (!Pick(kDisplays, value, options.display))
         return fail("option '--display' takes auto, window, terminal or headless, not '" +
-                    std::string(value) + "'");
+                    PrintableText(value) + "'");
     } else if (name == "--clock") {
       ClockKind kind{};
       if (!Pick(kClocks, value, kind))
-        return fail("option '--clock' takes virtual or real, not '" + std::string(value) + "'");
+        return fail("option '--clock' takes virtual or real, not '" + PrintableText(value) + "'");
       options.clock = kind;
     } else if (name == "--colors") {
       if (!Pick(kColours, value, options.colours))
-        return fail("option '--colors' takes 24bit, 256 or 16, not '" + std::string(value) + "'");
+        return fail("option '--colors' takes 24bit, 256 or 16, not '" + PrintableText(value) + "'");
     } else if (name == "--keys") {
       options.keys = std::filesystem::path(value);
     } else {
@@ -105,8 +106,11 @@ std::string UsageText() {
          "  --help            show this help and exit\n"
          "  --version         show the version and exit\n"
          "\n"
-         "Exit status: 0 after the credit line, 2 for a bad command line, 3 when a key\n"
-         "script runs out, 255 after Ctrl+Break, else the run-time error's code.\n";
+         "Exit status: 0 after the credit line; 2 for a bad command line or key script;\n"
+         "3 when a key script runs out; 248 when no display could be opened; 249 when a\n"
+         "snapshot could not be written; 255 after Ctrl+Break or Ctrl+C; 128+N after\n"
+         "signal N; else the run-time error's code, the system's error number (28 for a\n"
+         "full disk).\n";
 }
 
 std::string VersionText() {

@@ -1,5 +1,6 @@
 #include "host/display_factory.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "displays/headless/headless.h"
@@ -11,6 +12,15 @@
 
 namespace zdn {
 namespace {
+
+// The process has a controlling terminal, even with both standard streams redirected
+// (`zdnapp < in.txt > out.txt` typed at a terminal).
+bool HasControllingTerminal() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
 
 // A display on the real clock, or why none could be had. Returns whether it opened.
 bool TakeRealClockDisplay(std::unique_ptr<Display> display, std::string error,
@@ -44,12 +54,14 @@ DisplayOpening OpenDisplay(const Options& options) {
   DisplayOpening opening;
   if (options.clock && options.display != DisplayChoice::Headless) {
     opening.error = "option '--clock' is for the headless display; the others keep real time";
+    opening.badCommandLine = true;
     return opening;
   }
   switch (options.display) {
     case DisplayChoice::Headless:
       if (!options.keys) {
         opening.error = "the headless display needs a key script (--keys=FILE)";
+        opening.badCommandLine = true;
         return opening;
       }
       opening.display = std::make_unique<HeadlessDisplay>();
@@ -71,7 +83,7 @@ DisplayOpening OpenDisplay(const Options& options) {
 #endif
       // Auto: a person at a terminal is running the program.
       if (options.display == DisplayChoice::Terminal || ::isatty(STDIN_FILENO) ||
-          ::isatty(STDOUT_FILENO)) {
+          ::isatty(STDOUT_FILENO) || HasControllingTerminal()) {
         OpenTerminal(options, opening);
         return opening;
       }

@@ -13,6 +13,9 @@ struct DisplayOpening {
   std::unique_ptr<Display> display;
   ClockKind clock = ClockKind::Real;
   std::string error;  // why no display could be had
+  // The error is the command line's (an option that does not fit the display), not that a
+  // display could not be opened.
+  bool badCommandLine = false;
 };
 
 DisplayOpening OpenDisplay(const Options& options);

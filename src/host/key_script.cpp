@@ -3,12 +3,16 @@
 #include <cctype>
 #include <charconv>
 
+#include "host/message_text.h"
 #include "machine/cp437.h"
 
 namespace zdn {
 namespace {
 
 constexpr std::int64_t kLongestWaitMs = 24LL * 60 * 60 * 1000;
+// All waits of a script together: far below what machine time can count.
+constexpr std::int64_t kLongestWaitsMs = 1000 * kLongestWaitMs;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
@@ -16,7 +20,10 @@ bool IsBlank(char c) {
 
 class Parser {
  public:
-  explicit Parser(std::string_view text) : text_(text) {}
+  explicit Parser(std::string_view text) : text_(text) {
+    // Some editors start UTF-8 text with the byte-order mark; it is not part of the script.
+    if (text_.starts_with(kByteOrderMark)) text_.remove_prefix(kByteOrderMark.size());
+  }
 
   KeyScript Run() {
     KeyScript script;
@@ -29,7 +36,7 @@ class Parser {
         continue;
       }
       const std::string_view word = TakeWord();
-      if (auto error = ParseWord(word, line, script.tokens)) {
+      if (auto error = ParseWord(word, line, script.tokens, waitsMs_)) {
         script.error = std::move(error);
         return script;
       }
@@ -81,20 +88,27 @@ class Parser {
     }
     for (std::string_view rest = utf8; !rest.empty();) {
       const auto [character, length] = DecodeUtf8(rest);
-      const auto byte = UnicodeToCp437(character);
-      if (!byte || character == U'\uFFFD') {
-        error = KeyScriptError{line, std::string(rest.substr(0, length)),
-                               "not a character of code page 437"};
+      if (character == U'\uFFFD' && rest.substr(0, length) != "\xEF\xBF\xBD") {
+        error = KeyScriptError{line, std::string(rest.substr(0, length)), "not UTF-8 text"};
         return false;
       }
-      tokens.push_back({ScriptToken::Kind::Key, KeyStroke::Character(*byte), 0, {}, line});
+      tokens.push_back({ScriptToken::Kind::Key, TypedCharacter(character), 0, {}, line});
       rest.remove_prefix(length);
     }
     return true;
   }
 
+  // Text types what a terminal types: a character that code page 437 lacks, or whose picture
+  // stands for a control code (☺ is Ctrl+A, ← is Esc), is a "?"; control keys have names.
+  static KeyStroke TypedCharacter(char32_t character) {
+    const auto byte = UnicodeToCp437(character);
+    const bool typeable = byte && *byte >= 0x20 && *byte != 0x7F;
+    return KeyStroke::Character(typeable ? *byte : '?');
+  }
+
   static std::optional<KeyScriptError> ParseWord(std::string_view word, int line,
-                                                 std::vector<ScriptToken>& tokens) {
+                                                 std::vector<ScriptToken>& tokens,
+                                                 std::int64_t& waitsMs) {
     const std::string token(word);
     if (word == "Break") {
       tokens.push_back({ScriptToken::Kind::Break, {}, 0, {}, line});
@@ -107,6 +121,9 @@ class Parser {
       if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || ms < 0 ||
           ms > kLongestWaitMs)
         return KeyScriptError{line, token, "wait takes a whole number of milliseconds"};
+      waitsMs += ms;
+      if (waitsMs > kLongestWaitsMs)
+        return KeyScriptError{line, token, "the waits add up to more than 1000 days"};
       tokens.push_back({ScriptToken::Kind::Wait, {}, ms, {}, line});
       return std::nullopt;
     }
@@ -128,12 +145,13 @@ class Parser {
   std::string_view text_;
   std::size_t pos_ = 0;
   int line_ = 1;
+  std::int64_t waitsMs_ = 0;
 };
 
 }  // namespace
 
 std::string KeyScriptError::Describe() const {
-  return "line " + std::to_string(line) + ": \"" + token + "\": " + message;
+  return "line " + std::to_string(line) + ": \"" + PrintableText(token) + "\": " + message;
 }
 
 KeyScript ParseKeyScript(std::string_view text) {

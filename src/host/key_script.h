@@ -1,6 +1,8 @@
 // The key script: what the headless display types, and what any display types first.
 //
-//   "text"      types the characters (UTF-8, turned into code page 437; \" and \\ inside)
+//   "text"      types the characters as a terminal would (UTF-8, turned into code page 437;
+//               a character it lacks, or one whose picture is a control code's, types "?";
+//               \" and \\ inside)
 //   Enter Up F1 Ctrl+A ...   one key each
 //   Break       Ctrl+Break
 //   wait:N      holds the next token back until N ms of machine time after the one before

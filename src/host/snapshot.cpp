@@ -1,28 +1,104 @@
 #include "host/snapshot.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "displays/render/png_file.h"
 #include "displays/render/renderer.h"
+#include "host/message_text.h"
 #include "machine/cp437.h"
+#include "machine/ending_signals.h"
 
 namespace zdn {
 namespace {
 
-std::string WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return "cannot write " + path.string() + ": " + std::strerror(errno);
-  return {};
-}
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 template <std::size_t N>
 std::string_view Bytes(const std::array<std::uint8_t, N>& array) {
   return {reinterpret_cast<const char*>(array.data()), array.size()};
+}
+
+std::string Shown(const std::filesystem::path& path) {
+  return PrintableText(path.native(), 200);
+}
+
+// The folder, opened, if it is a folder of this user's: in anyone else's, a name could be a
+// link planted to have the snapshot overwrite a file of ours.
+int OpenOwnFolder(const std::filesystem::path& folder, std::string& error) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open the snapshot folder " + Shown(folder) + ": " + std::strerror(errno);
+    return -1;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || status.st_uid != ::geteuid()) {
+    ::close(fd);
+    error = "the snapshot folder " + Shown(folder) + " belongs to another user";
+    return -1;
+  }
+  return fd;
+}
+
+// One file of a snapshot, written under a temporary name that nothing else can hold.
+struct PendingFile {
+  std::string name;
+  std::string temporary;
+};
+
+std::string TemporaryName(const std::string& name) {
+  static std::mt19937 random{std::random_device{}()};
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string temporary = "." + name + ".";
+  for (int i = 0; i < 6; ++i) temporary += kLetters[random() % (sizeof kLetters - 1)];
+  return temporary;
+}
+
+// Creates the temporary (never through a link, never an existing file) and writes `bytes`.
+int WriteTemporary(int folder, PendingFile& file, std::string_view bytes) {
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    file.temporary = TemporaryName(file.name);
+    fd = ::openat(folder, file.temporary.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    file.temporary.clear();
+    return errno;
+  }
+  int failure = 0;
+  while (!bytes.empty() && failure == 0) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0)
+      failure = written < 0 ? errno : ENOSPC;
+    else
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  return failure;
 }
 
 }  // namespace
@@ -61,19 +137,58 @@ std::string SnapshotJson(const Machine& machine, std::uint8_t attribute) {
   return std::string(head) + "  \"dac\": \"" + dac + "\"\n}\n";
 }
 
+std::string PrepareSnapshotFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return "cannot make the snapshot folder " + Shown(folder) + ": " + error.message();
+  std::string message;
+  const Descriptor opened(OpenOwnFolder(folder, message));
+  if (opened.Get() < 0) return message;
+  if (::faccessat(opened.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+    return "cannot write into the snapshot folder " + Shown(folder) + ": " + std::strerror(errno);
+  return {};
+}
+
 std::string WriteSnapshot(const std::filesystem::path& folder, std::string_view name,
                           const Machine& machine, std::uint8_t attribute) {
   const std::string base(name);
-  std::string error = WriteFile(folder / (base + ".json"), SnapshotJson(machine, attribute));
-  if (!error.empty()) return error;
+  std::vector<std::pair<std::string, std::string>> files;
+  files.emplace_back(base + ".json", SnapshotJson(machine, attribute));
   if (machine.mode == VideoMode::Text) {
-    error = WriteFile(folder / (base + ".bin"), Bytes(machine.textPage));
-    if (error.empty())
-      error = WriteFile(folder / (base + ".txt"), TextPageAsUtf8(machine.textPage));
+    files.emplace_back(base + ".bin", std::string(Bytes(machine.textPage)));
+    files.emplace_back(base + ".txt", TextPageAsUtf8(machine.textPage));
   } else {
-    error = WriteFile(folder / (base + ".raw"), Bytes(machine.frameBuffer));
+    files.emplace_back(base + ".raw", std::string(Bytes(machine.frameBuffer)));
   }
-  if (error.empty()) error = WritePng(folder / (base + ".png"), RenderMachine(machine));
+  std::optional<std::string> png = EncodePng(RenderMachine(machine));
+  if (!png) return "cannot write " + Shown(folder / (base + ".png")) + ": PNG encoding failed";
+  files.emplace_back(base + ".png", std::move(*png));
+
+  // No signal ends the process while a temporary exists.
+  const EndingSignalsHeld held;
+  std::string error;
+  const Descriptor opened(OpenOwnFolder(folder, error));
+  if (opened.Get() < 0) return error;
+  // Every file is written before any is put in place: a failure leaves the snapshot that was
+  // there before, whole.
+  std::vector<PendingFile> pending;
+  for (const auto& [fileName, bytes] : files) {
+    PendingFile& file = pending.emplace_back(PendingFile{fileName, {}});
+    if (const int failure = WriteTemporary(opened.Get(), file, bytes); failure != 0) {
+      error = "cannot write " + Shown(folder / fileName) + ": " + std::strerror(failure);
+      break;
+    }
+  }
+  for (PendingFile& file : pending) {
+    if (file.temporary.empty()) continue;
+    // renameat() replaces a link of the name rather than following it.
+    if (error.empty() &&
+        ::renameat(opened.Get(), file.temporary.c_str(), opened.Get(), file.name.c_str()) == 0)
+      continue;
+    if (error.empty())
+      error = "cannot write " + Shown(folder / file.name) + ": " + std::strerror(errno);
+    ::unlinkat(opened.Get(), file.temporary.c_str(), 0);
+  }
   return error;
 }
 

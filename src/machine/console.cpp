@@ -10,6 +10,7 @@
 #include "machine/host_output.h"
 #include "machine/key_codes.h"
 #include "machine/machine.h"
+#include "machine/standard_input_line.h"
 
 namespace zdn {
 namespace {
@@ -76,24 +77,6 @@ void WriteToStandardOutput(std::string_view text) {
                  std::string("cannot write to the standard output: ") + std::strerror(failure));
   else if (failure < 0)
     SetIoFailure(kShortWriteError, "cannot write to the standard output: short write");
-}
-
-std::string ReadStandardInputLine(std::size_t capacity) {
-  std::string line;
-  while (true) {
-    char c;
-    const ssize_t got = ::read(STDIN_FILENO, &c, 1);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      SetIoFailure(errno, std::string("cannot read the standard input: ") + std::strerror(errno));
-      break;
-    }
-    if (got == 0 || c == '\n') break;
-    if (c != '\r') line += c;
-  }
-  pc.clock.CatchUpWithWall();
-  if (line.size() > capacity) line.resize(capacity);
-  return line;
 }
 
 // Ctrl+Break is acted on at the next key read or console write.

@@ -174,6 +174,8 @@ std::string ApplicationFileName(const Tag& tag) {
     const auto byte = static_cast<std::uint8_t>(c);
     if (byte < 0x20 || byte == 0x7F || kRefusedInNames.find(c) != std::string_view::npos)
       name += '_';
+    else if (c >= 'a' && c <= 'z')
+      name += static_cast<char>(c - 'a' + 'A');
     else if (byte < 0x80)
       name += c;
     else
@@ -181,6 +183,10 @@ std::string ApplicationFileName(const Tag& tag) {
   }
   name += kNameEnding;
   return name;
+}
+
+void RemoveStaleApplicationFileTemporaries() {
+  RemoveStaleTemporaries(kNameEnding);
 }
 
 void WriteApplicationFile(ApplicantRole role, const ApplicantRecord& applicant) {

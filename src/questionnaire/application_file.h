@@ -8,11 +8,16 @@
 
 namespace zdn {
 
-// The tag as typed followed by "-APP.ZDN". The tag only names a file in the current folder:
-// a character that would lead into another folder, or that common file systems refuse in a
-// name, becomes "_", and a character above 127 is written as the UTF-8 form of its code page
-// 437 character, since names are text on today's systems.
+// The tag followed by "-APP.ZDN", its letters a to z upper-cased as DOS stored every name, so
+// that the name is the one the closing page shows. The tag only names a file in the current
+// folder: a character that would lead into another folder, or that common file systems refuse
+// in a name, becomes "_", and a character above 127 is written as the UTF-8 form of its code
+// page 437 character, since names are text on today's systems.
 std::string ApplicationFileName(const Tag& tag);
+
+// Removes what runs killed while writing left in the current folder: temporaries of the
+// file that no running process holds.
+void RemoveStaleApplicationFileTemporaries();
 
 // Writes the role's file under the name the tag gives, replacing a file of that name. A
 // failure ends the run through the run-time error exit and leaves any earlier file as it was.

@@ -2,9 +2,11 @@
 // three paths, and the closing page with the applicant's tag.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "machine/cp437.h"
 #include "machine/machine.h"
 #include "support/run_zdnapp.h"
 #include "textscreens/crunched_screen.h"
@@ -13,6 +15,7 @@
 namespace zdn {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::LoadSnapshot;
 using testing::RunOptions;
 using testing::RunResult;
@@ -76,7 +79,7 @@ struct ClosingCase {
   std::string menuKeys;
   std::string answer;  // typed for every question, so the tag gets it too
   std::uint8_t tagCells[2];
-  std::string fileName;  // named after the tag as typed: the closing page upper-cases it later
+  std::string fileName;  // the name the page shows, as the host spells it
   int fileLines;
 };
 
@@ -106,6 +109,14 @@ TEST_P(ClosingPage, ShowsTheTagOverThePlaceholder) {
   EXPECT_FALSE(closing.cursorVisible);
   EXPECT_EQ(Trimmed(Snap(run, "exit").RowText(1)), kCreditAfterApplication);
 
+  // The page names the file that is there: its tag cells, without the placeholder's
+  // underscores, then the rest of the name as the page spells it.
+  std::string shown;
+  for (std::uint8_t cell : c.tagCells)
+    if (cell != '_') shown += static_cast<char>(cell);
+  shown += closing.RowText(7, 32, 39);
+  EXPECT_EQ(Cp437ToUtf8(shown), c.fileName);
+  EXPECT_TRUE(fs::is_regular_file(run.workFolder / c.fileName)) << c.fileName;
   const std::string file = testing::ReadFileBytes(run.workFolder / c.fileName);
   int lines = 0;
   for (std::size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 2))
@@ -117,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
     Tags, ClosingPage,
     ::testing::Values(
         ClosingCase{"EmptyTagLeavesBothUnderscores", "Enter", "", {'_', '_'}, "-APP.ZDN", 62},
-        ClosingCase{"OneLetterCoversTheFirstUnderscore", "Enter", "q", {'Q', '_'}, "q-APP.ZDN", 62},
-        ClosingCase{"TwoLettersAreUpperCased", "Down Enter", "dw", {'D', 'W'}, "dw-APP.ZDN", 65},
+        ClosingCase{"OneLetterCoversTheFirstUnderscore", "Enter", "q", {'Q', '_'}, "Q-APP.ZDN", 62},
+        ClosingCase{"TwoLettersAreUpperCased", "Down Enter", "dw", {'D', 'W'}, "DW-APP.ZDN", 65},
         ClosingCase{"OnlyLettersAToZChange",
                     "Up Up Enter",
                     "é7",

@@ -43,8 +43,35 @@ TEST(KeyScriptTest, AHashInsideTextIsTyped) {
   EXPECT_EQ(script.tokens[0].key.code, '#');
 }
 
+TEST(KeyScriptTest, TextTypesWhatATerminalTypes) {
+  // Pictures of control codes would type as Ctrl+A, Esc and the like, and the euro sign is
+  // not in code page 437: each types "?", as a terminal types them. A byte-order mark before
+  // the script is no part of it.
+  const KeyScript script =
+      ParseKeyScript("\xEF\xBB\xBF\"a\u263A\u2190\u2666\u25D8\u203C\u20AC\u00E9\"");
+  ASSERT_FALSE(script.error) << script.error->Describe();
+  std::string typed;
+  for (const ScriptToken& token : script.tokens) typed += static_cast<char>(token.key.code);
+  EXPECT_EQ(typed, "a??????\x82");
+}
+
+TEST(KeyScriptTest, AnErrorShowsTheTokenSafelyAndShort) {
+  const KeyScript script = ParseKeyScript("\x1B]2;PWNED\x07\x1B[31m\x9B" + std::string(5000, 'x'));
+  ASSERT_TRUE(script.error);
+  EXPECT_EQ(script.error->Describe(), "line 1: \"\\x1B]2;PWNED\\x07\\x1B[31m\\x9B" +
+                                          std::string(44, 'x') +
+                                          "...\": not a key name, text, wait:N or snap:NAME");
+}
+
+// A thousand waits of a day each: as much waiting as a script may hold.
+std::string ThousandDaysOfWaits() {
+  std::string waits;
+  for (int day = 0; day < 1000; ++day) waits += "wait:86400000 ";
+  return waits;
+}
+
 struct BadScript {
-  const char* text;
+  std::string text;
   int line;
   const char* token;
 };
@@ -59,7 +86,8 @@ TEST(KeyScriptTest, RefusesMalformedScriptsNamingLineAndToken) {
       {"snap:", 1, "snap:"},
       {"\"open", 1, "\"open"},
       {"\"bad \\n escape\"", 1, "\\n"},
-      {"\"\xE2\x82\xAC\"", 1, "\xE2\x82\xAC"},  // the euro sign is not in code page 437
+      {"\"ok \xFF\"", 1, "\xFF"},  // not UTF-8
+      {ThousandDaysOfWaits() + "\nwait:1", 2, "wait:1"},
       {"Ctrl+1", 1, "Ctrl+1"},
       {"F13", 1, "F13"},
   };

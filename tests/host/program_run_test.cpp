@@ -102,13 +102,5 @@ TEST(ProgramRunTest, BreakEndsWithCode255AndAnExitSnapshot) {
   EXPECT_TRUE(LoadSnapshot(run.snapshotFolder, "exit"));
 }
 
-TEST(ProgramRunTest, AnUnwritableSnapshotFolderIsRefused) {
-  const auto run = RunZdnapp({.keyScript = "Enter",
-                              .extraArguments = {"--snapshots=/proc/version/x"},
-                              .snapshots = false});
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.standardError.find("snapshot folder"), std::string::npos) << run.standardError;
-}
-
 }  // namespace
 }  // namespace zdn

@@ -87,30 +87,27 @@ struct FailureCase {
 };
 
 void WriteEarlierFile(const fs::path& folder, fs::perms perms) {
-  std::ofstream(folder / "nj-APP.ZDN") << "earlier application";
-  fs::permissions(folder / "nj-APP.ZDN", perms);
+  std::ofstream(folder / "NJ-APP.ZDN") << "earlier application";
+  fs::permissions(folder / "NJ-APP.ZDN", perms);
 }
 
 const FailureCase kFailures[] = {
-    {"read-only folder",
-     [](const fs::path& folder) {
-       WriteEarlierFile(folder, fs::perms(0644));
-       fs::permissions(folder, fs::perms(0555));
-     },
+    // With no earlier file to write into in place.
+    {"read-only folder", [](const fs::path& folder) { fs::permissions(folder, fs::perms(0555)); },
      [] {
        // The superuser writes into any folder; someone without privileges does not.
        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(1);
      },
-     EACCES, true},
+     EACCES, false},
     {"read-only earlier file",
      [](const fs::path& folder) { WriteEarlierFile(folder, fs::perms(0444)); }, [] {}, EACCES,
      true},
     {"a folder of the file's name",
-     [](const fs::path& folder) { fs::create_directory(folder / "nj-APP.ZDN"); }, [] {}, EISDIR,
+     [](const fs::path& folder) { fs::create_directory(folder / "NJ-APP.ZDN"); }, [] {}, EISDIR,
      false},
     {"file size limit", [](const fs::path& folder) { WriteEarlierFile(folder, fs::perms(0644)); },
      [] {
-       std::signal(SIGXFSZ, SIG_IGN);
+       std::signal(SIGXFSZ, SIG_IGN);  // as the program itself has it
        const rlimit limit{100, 100};
        ::setrlimit(RLIMIT_FSIZE, &limit);
      },
@@ -139,12 +136,12 @@ TEST(ApplicationFileFailureTest, AFailedWriteEndsTheRunAndChangesNothing) {
     // One plain line that names the file and the reason.
     EXPECT_TRUE(end.standardErrorLine.starts_with("zdnapp: cannot ")) << end.standardErrorLine;
     EXPECT_TRUE(
-        end.standardErrorLine.ends_with(std::string(" nj-APP.ZDN: ") + std::strerror(failure.code)))
+        end.standardErrorLine.ends_with(std::string(" NJ-APP.ZDN: ") + std::strerror(failure.code)))
         << end.standardErrorLine;
 
     EXPECT_EQ(testing::FolderListing(folder), before) << "no temporary file is left";
     if (failure.earlierFile) {
-      EXPECT_EQ(testing::ReadFileBytes(folder / "nj-APP.ZDN"), "earlier application");
+      EXPECT_EQ(testing::ReadFileBytes(folder / "NJ-APP.ZDN"), "earlier application");
     }
 
     std::error_code ignored;

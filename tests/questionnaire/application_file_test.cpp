@@ -63,7 +63,7 @@ TEST_F(ApplicationFileTest, EachRoleWritesExactlyItsLines) {
     ApplicantRecord applicant;
     role.run(applicant);
 
-    const std::string name = std::string(applicant.tag.View()) + "-APP.ZDN";
+    const std::string name = ApplicationFileName(applicant.tag);
     const std::string bytes = ReadFileBytes(folder_ / name);
     std::vector<std::string> expected = testing::HeaderArtFromDrawing();
     for (std::string& line : testing::Cp437LinesOf(fs::path(GOLDEN_DIR) / role.golden))
@@ -113,7 +113,7 @@ TEST_F(ApplicationFileTest, AnswersAddTheirLengthAndNothingElse) {
   applicant.cpu.Assign(std::string(126, 'c'));
   applicant.reasons[2].Assign(std::string(126, 'r'));
   WriteApplicationFile(ApplicantRole::Writer, applicant);
-  const std::string bytes = ReadFileBytes("lg-APP.ZDN");
+  const std::string bytes = ReadFileBytes("LG-APP.ZDN");
   EXPECT_EQ(bytes.size(), HeaderArtBytes() + 792 + 2 * 126);
   const std::vector<std::string> lines = SplitCrLf(bytes);
   ASSERT_EQ(lines.size(), 62u);
@@ -155,7 +155,8 @@ TEST(ApplicationFileNameTest, TheTagNamesAFileInTheCurrentFolderOnly) {
       {"", "-APP.ZDN"},
       {"D", "D-APP.ZDN"},
       {"DW", "DW-APP.ZDN"},
-      {"dw", "dw-APP.ZDN"},  // the case is kept as typed
+      {"dw", "DW-APP.ZDN"},  // upper-cased as DOS stores names
+      {"dW", "DW-APP.ZDN"},
       {" 7", " 7-APP.ZDN"},
       {"..", "..-APP.ZDN"},
       {"/", "_-APP.ZDN"},
@@ -169,7 +170,7 @@ TEST(ApplicationFileNameTest, TheTagNamesAFileInTheCurrentFolderOnly) {
       {"|", "_-APP.ZDN"},
       {"\x01\x1F", "__-APP.ZDN"},
       {"\x7F", "_-APP.ZDN"},
-      {"a/", "a_-APP.ZDN"},
+      {"a/", "A_-APP.ZDN"},
       {"\x82", "\xC3\xA9-APP.ZDN"},              // é
       {"\xE1\x9A", "\xC3\x9F\xC3\x9C-APP.ZDN"},  // ßÜ
       {"\xDB", "\xE2\x96\x88-APP.ZDN"},          // █
@@ -188,7 +189,7 @@ TEST_F(ApplicationFileTest, ATagWithASlashStaysInTheCurrentFolder) {
   WriteApplicationFile(ApplicantRole::Writer, applicant);
   EXPECT_TRUE(fs::is_empty("a"));
   EXPECT_EQ(testing::FolderListing(folder_),
-            (std::vector<std::string>{"a", "a_-APP.ZDN", "\xC3\xA9-APP.ZDN"}));
+            (std::vector<std::string>{"A_-APP.ZDN", "a", "\xC3\xA9-APP.ZDN"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // application file lands in the working folder.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,8 @@ TEST(ApplicationRunTest, EachRoleRunsFromTheMenuToItsFile) {
     const auto run = testing::RunZdnapp({.keyScript = script});
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
 
-    const std::string tag = role.secondScreenAnswers->back();
+    std::string tag = role.secondScreenAnswers->back();
+    for (char& c : tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::vector<std::string> expected = testing::HeaderArtFromDrawing();
     for (std::string& line : testing::Cp437LinesOf(fs::path(GOLDEN_DIR) / role.golden))
       expected.push_back(std::move(line));

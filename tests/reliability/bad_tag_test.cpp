@@ -37,24 +37,24 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 const BadTag kBadTags[] = {
-    // Characters that no DOS name may hold become '_'.
-    {"Slash", R"("a/")", "a_-APP.ZDN"},
-    {"Backslash", R"("\\b")", "_b-APP.ZDN"},
-    {"Colon", R"("c:")", "c_-APP.ZDN"},
+    // Characters that no DOS name may hold become '_'; letters a to z are upper-cased.
+    {"Slash", R"("a/")", "A_-APP.ZDN"},
+    {"Backslash", R"("\\b")", "_B-APP.ZDN"},
+    {"Colon", R"("c:")", "C_-APP.ZDN"},
     {"StarAndQuestionMark", R"("*?")", "__-APP.ZDN"},
-    {"Quote", R"("\"d")", "_d-APP.ZDN"},
+    {"Quote", R"("\"d")", "_D-APP.ZDN"},
     {"AngleBrackets", R"("<>")", "__-APP.ZDN"},
-    {"Bar", R"("|e")", "_e-APP.ZDN"},
+    {"Bar", R"("|e")", "_E-APP.ZDN"},
     // The line input takes no control character, so none can reach the name.
-    {"ControlCharacters", R"(Ctrl+B "f" Tab Ctrl+G Ctrl+Y "g")", "fg-APP.ZDN"},
+    {"ControlCharacters", R"(Ctrl+B "f" Tab Ctrl+G Ctrl+Y "g")", "FG-APP.ZDN"},
     {"DotDot", R"("..")", "..-APP.ZDN"},
-    {"LeadingDot", R"(".h")", ".h-APP.ZDN"},
+    {"LeadingDot", R"(".h")", ".H-APP.ZDN"},
     {"Blanks", R"("  ")", "  -APP.ZDN"},
-    {"LeadingBlank", R"(" i")", " i-APP.ZDN"},
+    {"LeadingBlank", R"(" i")", " I-APP.ZDN"},
     {"Empty", R"()", "-APP.ZDN"},
     // Code page 437 above 127: the name holds the same characters in UTF-8.
     {"AccentAndShade", R"("é░")", "é░-APP.ZDN"},
-    {"NoBreakSpace", "\"\u00a0j\"", "\u00a0j-APP.ZDN"},
+    {"NoBreakSpace", "\"\u00a0j\"", "\u00a0J-APP.ZDN"},
     {"FolderOfThatName", R"("DW")", nullptr,
      [](const Sandbox& box) {
        fs::create_directory(box.Work() / "DW-APP.ZDN");
@@ -89,7 +89,7 @@ class BadTagTest : public ::testing::TestWithParam<BadTag> {
       const auto run =
           RunInSandbox(box, {.keyScript = testing::EnterAnswersRun(courier, R"("ok")")});
       EXPECT_EQ(run.exitCode, 0) << run.standardError;
-      file = testing::ReadFileBytes(box.Work() / "ok-APP.ZDN");
+      file = testing::ReadFileBytes(box.Work() / "OK-APP.ZDN");
       EXPECT_TRUE(file.starts_with("\r\n") && file.ends_with("\xCD\xC4\r\n"));
     }
     return file;

@@ -51,7 +51,9 @@ TEST(PasteTest, TenThousandCharactersKeepTheFirst126) {
   const auto run = RunInSandbox(box, {.keyScript = script});
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
   EXPECT_EQ(run.standardError, "");
-  const std::string name = paste.substr(0, 2) + "-APP.ZDN";
+  std::string name = paste.substr(0, 2) + "-APP.ZDN";
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   const testing::Tree tree = testing::TreeOf(box.Work());
   ASSERT_EQ(tree.size(), 1u) << "one file and nothing else";
   const std::string file = testing::ReadFileBytes(box.Work() / name);

@@ -1,7 +1,8 @@
 // The program in a real terminal (tmux), ended by a signal at each stage after the title (the
 // terminal tests end it during the title): the terminal's settings come back as they were
 // found, and no partial or temporary file is left behind. Also a paste of ten thousand
-// characters arriving at once from the terminal.
+// characters arriving at once from the terminal, Ctrl+C at the banner, and the display chosen
+// by itself with both standard streams redirected.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -48,12 +49,13 @@ class TerminalRun : public ::testing::Test {
 
   // The pane notes the terminal's settings before and after the run, its exit code and its
   // process id, outside the program's own folder, and then stays so that it can be read.
-  std::string Script() const {
+  // `program` is the command line after the program's path, redirections included; the notes'
+  // folder is $N in it.
+  std::string Script(const std::string& program = "--display=terminal --colors=256") const {
     const std::string notes = Quote(work_.string());
     return "ulimit -c 0; cd " + Quote((work_ / "work").string()) + " && stty -g > " + notes +
-           "/before; sh -c " +
-           Quote("echo $$ > " + notes + "/pid; exec " + Quote(ZDNAPP_PATH) +
-                 " --display=terminal --colors=256") +
+           "/before; N=" + notes + " sh -c " +
+           Quote("echo $$ > " + notes + "/pid; exec " + Quote(ZDNAPP_PATH) + " " + program) +
            "; echo $? > " + notes + "/code; stty -g > " + notes + "/after; exec sleep 600";
   }
   std::string Read(const std::string& name) const {
@@ -123,8 +125,8 @@ TEST_P(SignalStageTest, GivesTheTerminalBackAndLeavesNoPartialFile) {
 
   if (c.stage == Stage::Closing) {
     // The file was complete before the closing page showed, and stays so.
-    EXPECT_EQ(Left(), std::vector<std::string>{"dw-APP.ZDN"});
-    const std::string file = Read("work/dw-APP.ZDN");
+    EXPECT_EQ(Left(), std::vector<std::string>{"DW-APP.ZDN"});
+    const std::string file = Read("work/DW-APP.ZDN");
     EXPECT_TRUE(file.starts_with("\r\n") && file.ends_with(kUploadLineEnd));
     EXPECT_NE(file.find("\r\nAlias: a0\r\n"), std::string::npos);
   } else {
@@ -163,10 +165,36 @@ TEST_F(TerminalRun, APasteOfTenThousandCharactersKeepsTheFirst126) {
   ASSERT_TRUE(tmux.WaitFor([&] { return Ended(); })) << tmux.Capture();
   EXPECT_EQ(Read("code"), "0\n");
   ExpectTerminalGivenBack(tmux);
-  const std::string file = Read("work/dw-APP.ZDN");
+  const std::string file = Read("work/DW-APP.ZDN");
   EXPECT_NE(file.find("\r\nAlias: " + paste.substr(0, 126) + "\r\nReal Name: a1\r\n"),
             std::string::npos)
       << "the paste cut to one line, and the answers after it in their places";
+}
+
+TEST_F(TerminalRun, CtrlCAtTheBannerEndsAsCtrlBreakDoes) {
+  TmuxSession tmux(100, 30, Script());
+  ASSERT_TRUE(tmux.WaitForText(kBanner)) << tmux.Capture();
+  tmux.Keys({"C-c"});
+  ASSERT_TRUE(tmux.WaitFor([&] { return Ended(); })) << tmux.Capture();
+  EXPECT_EQ(Read("code"), "255\n");
+  ExpectTerminalGivenBack(tmux);
+}
+
+TEST_F(TerminalRun, AutoWithBothStandardStreamsRedirectedShowsOnTheTerminal) {
+  std::ofstream(work_ / "in.txt") << "\n";
+  // No graphical display to be had, so that auto must find the terminal.
+  TmuxSession tmux(100, 30,
+                   "unset DISPLAY WAYLAND_DISPLAY; export SDL_VIDEODRIVER=x11; " +
+                       Script("--colors=256 < \"$N/in.txt\" > \"$N/out.txt\""));
+  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Format("#{alternate_on}") == "1"; }))
+      << tmux.Capture();
+  tmux.Keys({"Space"});  // past the title
+  ASSERT_TRUE(tmux.WaitForText("ZaRDoNi Courier!")) << tmux.Capture();
+  tmux.Keys({"Down", "Down", "Enter"});  // Quit
+  ASSERT_TRUE(tmux.WaitFor([&] { return Ended(); })) << tmux.Capture();
+  EXPECT_EQ(Read("code"), "0\n");
+  EXPECT_EQ(Read("out.txt"), std::string(kBanner) + " ") << "the banner went to the file";
+  ExpectTerminalGivenBack(tmux);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(ValgrindRunTest, ACourierRunIsCleanUnderMemcheck) {
   EXPECT_EQ(run.exitCode, 0) << report;
   EXPECT_NE(report.find("ERROR SUMMARY: 0 errors from 0 contexts"), std::string::npos) << report;
   EXPECT_NE(report.find("definitely lost: 0 bytes"), std::string::npos) << report;
-  EXPECT_TRUE(std::filesystem::exists(box.Work() / "vg-APP.ZDN"));
+  EXPECT_TRUE(std::filesystem::exists(box.Work() / "VG-APP.ZDN"));
   EXPECT_TRUE(std::filesystem::exists(box.Io() / "snaps" / "closing.json"));
 }
 

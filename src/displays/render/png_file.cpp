@@ -15,13 +15,20 @@ namespace {
 struct WriteState {
   png_structp png = nullptr;
   png_infop info = nullptr;
-  std::FILE* file = nullptr;
+  std::string* out = nullptr;
 };
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+  out->append(reinterpret_cast<const char*>(data), length);
+}
+
+void NoFlush(png_structp) {}
 
 // Everything with a destructor lives in the caller: libpng reports errors by longjmp.
 bool WriteRows(WriteState& state, const Picture& picture, std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(state.png))) return false;
-  png_init_io(state.png, state.file);
+  png_set_write_fn(state.png, state.out, AppendBytes, NoFlush);
   png_set_IHDR(state.png, state.info, static_cast<png_uint_32>(picture.width),
                static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -38,7 +45,7 @@ bool WriteRows(WriteState& state, const Picture& picture, std::vector<png_bytep>
 
 }  // namespace
 
-std::string WritePng(const std::filesystem::path& path, const Picture& picture) {
+std::optional<std::string> EncodePng(const Picture& picture) {
   std::vector<png_byte> bytes(picture.pixels.size() * 3);
   for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
     const Rgb colour = Unpack(picture.pixels[i]);
@@ -50,20 +57,30 @@ std::string WritePng(const std::filesystem::path& path, const Picture& picture) 
   for (std::size_t y = 0; y < rows.size(); ++y)
     rows[y] = bytes.data() + y * 3 * static_cast<std::size_t>(picture.width);
 
+  std::string encoded;
   WriteState state;
-  state.file = std::fopen(path.c_str(), "wb");
-  if (state.file == nullptr) return "cannot write " + path.string() + ": " + std::strerror(errno);
-  errno = 0;
+  state.out = &encoded;
   state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (state.png != nullptr) state.info = png_create_info_struct(state.png);
-  bool written = state.info != nullptr && WriteRows(state, picture, rows);
+  const bool written = state.info != nullptr && WriteRows(state, picture, rows);
   png_destroy_write_struct(&state.png, &state.info);
-  if (std::fflush(state.file) != 0) written = false;
+  if (!written) return std::nullopt;
+  return encoded;
+}
+
+std::string WritePng(const std::filesystem::path& path, const Picture& picture) {
+  const std::optional<std::string> encoded = EncodePng(picture);
+  if (!encoded) return "cannot write " + path.string() + ": PNG encoding failed";
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return "cannot write " + path.string() + ": " + std::strerror(errno);
+  errno = 0;
+  bool written = std::fwrite(encoded->data(), 1, encoded->size(), file) == encoded->size();
+  if (std::fflush(file) != 0) written = false;
   const int savedErrno = errno;
-  if (std::fclose(state.file) != 0) written = false;
+  if (std::fclose(file) != 0) written = false;
   if (!written)
     return "cannot write " + path.string() + ": " +
-           (savedErrno != 0 ? std::strerror(savedErrno) : "PNG encoding failed");
+           (savedErrno != 0 ? std::strerror(savedErrno) : "short write");
   return {};
 }
 

@@ -9,6 +9,9 @@
 
 namespace zdn {
 
+// The picture as the bytes of a PNG file; nullopt if it could not be encoded.
+std::optional<std::string> EncodePng(const Picture& picture);
+
 // Writes the picture; returns an empty string, or what went wrong.
 std::string WritePng(const std::filesystem::path& path, const Picture& picture);
 

@@ -1,0 +1,46 @@
+#include "host/message_text.h"
+
+#include <cstdio>
+
+#include "machine/cp437.h"
+
+namespace zdn {
+namespace {
+
+bool IsControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+void AppendEscaped(std::string& out, std::string_view bytes) {
+  for (char byte : bytes) {
+    char escape[5];
+    std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(byte));
+    out += escape;
+  }
+}
+
+}  // namespace
+
+std::string PrintableText(std::string_view bytes, std::size_t longest) {
+  std::string out;
+  std::size_t shown = 0;
+  while (!bytes.empty()) {
+    if (shown == longest) {
+      out += "...";
+      break;
+    }
+    const auto [character, length] = DecodeUtf8(bytes);
+    const std::string_view taken = bytes.substr(0, length);
+    // U+FFFD from one byte is a malformed byte, not the character itself.
+    const bool malformed = character == U'\uFFFD' && taken != "\xEF\xBF\xBD";
+    if (malformed || IsControl(character))
+      AppendEscaped(out, taken);
+    else
+      out += taken;
+    bytes.remove_prefix(length);
+    ++shown;
+  }
+  return out;
+}
+
+}  // namespace zdn
