@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "zdnapp_version.h"
 #include "host/message_text.h"
+#include "zdnapp_version.h"
 
 namespace zdn {
 namespace {

@@ -7,27 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/file_descriptor.h"
 #include "host/message_text.h"
 
 namespace zdn {
-namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
-
 KeyScriptText ReadKeyScriptFile(const std::filesystem::path& path) {
   KeyScriptText result;
   const std::string shown = PrintableText(path.native());
@@ -36,7 +19,7 @@ KeyScriptText ReadKeyScriptFile(const std::filesystem::path& path) {
     result.error = "cannot read the key script " + shown + ": " + std::strerror(error);
     return result;
   };
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.Get() < 0) return fail(errno);
   struct stat status {};
   if (::fstat(file.Get(), &status) != 0) return fail(errno);

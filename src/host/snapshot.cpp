@@ -13,26 +13,13 @@
 
 #include "displays/render/png_file.h"
 #include "displays/render/renderer.h"
+#include "host/file_descriptor.h"
 #include "host/message_text.h"
 #include "machine/cp437.h"
 #include "machine/ending_signals.h"
 
 namespace zdn {
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 template <std::size_t N>
 std::string_view Bytes(const std::array<std::uint8_t, N>& array) {
@@ -142,7 +129,7 @@ std::string PrepareSnapshotFolder(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder, error);
   if (error) return "cannot make the snapshot folder " + Shown(folder) + ": " + error.message();
   std::string message;
-  const Descriptor opened(OpenOwnFolder(folder, message));
+  const FileDescriptor opened(OpenOwnFolder(folder, message));
   if (opened.Get() < 0) return message;
   if (::faccessat(opened.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
     return "cannot write into the snapshot folder " + Shown(folder) + ": " + std::strerror(errno);
@@ -167,7 +154,7 @@ std::string WriteSnapshot(const std::filesystem::path& folder, std::string_view 
   // No signal ends the process while a temporary exists.
   const EndingSignalsHeld held;
   std::string error;
-  const Descriptor opened(OpenOwnFolder(folder, error));
+  const FileDescriptor opened(OpenOwnFolder(folder, error));
   if (opened.Get() < 0) return error;
   // Every file is written before any is put in place: a failure leaves the snapshot that was
   // there before, whole.
