@@ -3,10 +3,15 @@
 #include <unistd.h>
 
 #include "platform/display/headless.h"
-#include "platform/display/terminal_display.h"
 
+#ifdef ZDN_TERMINAL_DISPLAY
+#include "platform/display/terminal_display.h"
+#endif
 #ifdef ZDN_WINDOW_DISPLAY
 #include "platform/display/window.h"
+#endif
+#ifdef ZDN_WEB_DISPLAY
+#include "displays/web/web_display.h"
 #endif
 
 namespace zdn {
@@ -35,6 +40,12 @@ DisplayOpening OpenDisplay(const Options& options) {
       return opening;
     case DisplayChoice::Terminal:
     case DisplayChoice::Auto:
+#ifdef ZDN_WEB_DISPLAY
+      // In a web page the page is the display, whatever else was asked for.
+      opening.display = MakeWebDisplay();
+      opening.clock = ClockKind::Real;
+      return opening;
+#endif
 #ifdef ZDN_WINDOW_DISPLAY
       // Auto: a window wherever a video display can be had.
       if (options.display == DisplayChoice::Auto && OpenWindowDisplay(options, opening))
@@ -42,11 +53,13 @@ DisplayOpening OpenDisplay(const Options& options) {
       opening.error.clear();
 #endif
       // Auto: a person at a terminal is running the program.
+#ifdef ZDN_TERMINAL_DISPLAY
       if (options.display == DisplayChoice::Terminal || ::isatty(STDIN_FILENO) ||
           ::isatty(STDOUT_FILENO)) {
         OpenTerminalDisplay(options, opening);
         return opening;
       }
+#endif
       opening.error =
           "no window and no terminal to show the program on; use --display=headless --keys=FILE";
       return opening;
