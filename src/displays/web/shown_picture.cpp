@@ -1,6 +1,6 @@
 #include "displays/web/shown_picture.h"
 
-#include "platform/render/renderer.h"
+#include "displays/render/renderer.h"
 
 namespace zdn {
 

@@ -1,7 +1,7 @@
 // What a display has on show, to tell cheaply whether the machine still looks the same.
 #pragma once
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace zdn {
 

@@ -9,8 +9,8 @@
 #include "displays/web/shown_picture.h"
 #include "displays/web/web_keys.h"
 #include "displays/web/web_page.h"
-#include "platform/render/renderer.h"
-#include "platform/render/scale.h"
+#include "displays/render/renderer.h"
+#include "displays/render/scale.h"
 
 namespace zdn {
 namespace {

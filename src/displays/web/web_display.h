@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/display/display.h"
+#include "machine/display.h"
 
 namespace zdn {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/keyboard.h"
+#include "machine/keyboard.h"
 
 namespace zdn {
 
