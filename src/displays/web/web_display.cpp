@@ -1,16 +1,21 @@
 #include "displays/web/web_display.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <vector>
 
+#include "displays/render/renderer.h"
+#include "displays/render/scale.h"
 #include "displays/web/finished_files.h"
 #include "displays/web/shown_picture.h"
 #include "displays/web/web_keys.h"
 #include "displays/web/web_page.h"
-#include "displays/render/renderer.h"
-#include "displays/render/scale.h"
 
 namespace zdn {
 namespace {
@@ -32,7 +37,9 @@ void ToCanvasOrder(Picture& picture) {
 
 class WebDisplay final : public Display {
  public:
-  WebDisplay() : files_(".") {}
+  // The page's file system starts with a umask that takes every permission away, so that the
+  // program's file could not even be read back for its download; a usual one is set instead.
+  WebDisplay() : files_(".") { ::umask(022); }
 
   void Start(Machine&) override {}
   void RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) override;
@@ -154,12 +161,13 @@ MachineTime WebDisplay::ShowIfDue(const Machine& machine, bool force) {
 void WebDisplay::OfferFinishedFiles() {
   for (const std::string& name : files_.Look()) {
     std::ifstream in(name, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-      web_page::ReportOfferFailure(name, "it could not be read back");
+    std::ostringstream bytes;
+    if (!in || !(bytes << in.rdbuf())) {
+      web_page::ReportOfferFailure(
+          name, std::string("it could not be read back: ") + std::strerror(errno));
       continue;
     }
-    if (const std::string problem = web_page::OfferDownload(name, bytes); !problem.empty())
+    if (const std::string problem = web_page::OfferDownload(name, bytes.str()); !problem.empty())
       web_page::ReportOfferFailure(name, problem);
   }
 }

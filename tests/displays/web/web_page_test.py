@@ -1,0 +1,191 @@
+#!/usr/bin/env python3
+"""A whole application typed on the web page in headless chromium, against the headless
+display's run of the same key script: the title, the menu and a questionnaire screen look as the
+headless renderer's snapshots (scaled as the page scales), the file that comes down is the
+headless run's byte for byte, the page says the program has ended, and its console stays free
+of errors.
+
+  web_page_test.py --page build/web/page --zdnapp build/default/src/zdnapp --role writer
+
+Exits 77 (skipped) with the reason when the browser, its driver, selenium or the web build is
+missing.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+
+# The two roles' keys from the title on. Each moment compared is held for a few seconds, so that
+# the page's screenshots can catch it; the snapshot names are the moments.
+WRITER_ANSWERS = ["Nightjar", "Mara Quell", "19", "613", "none so far", "Ottawa", "Canada",
+                  "Sable Fox", "Oakum", "Brass Lantern", "Wisp", "Copperhead",
+                  "The Night Shelf (613)", "Lowtide BBS (416)", "Gallery Nine (514)",
+                  "Cold Iron (905)", "The Long Room (819)",
+                  "grade 12", "every two weeks", "486DX2-66", "16 MB", "Tseng ET4000",
+                  "Gravis Ultrasound", "USR Courier 14.4",
+                  "I have written reviews for two magazines", "and I read everything.",
+                  "I can keep to a schedule,", "I know the scene,", "and I would be proud."]
+COURIER_ANSWERS = ["Wirehead", "Ada Brook", "22", "416", "Q-Link, 1992", "Toronto", "Canada",
+                   "Fast Lane", "Spool", "Dialtone", "Nibble", "Relay",
+                   "Harbour Lights (416)", "Back Door (905)", "Tin Roof (519)", "Crossing (613)",
+                   "Nightshift (705)",
+                   "14400", "USR Sportster", "every night", "yes", "two hours", "1200 KB",
+                   "zip and arj", "I call long distance on weekends",
+                   "and keep my ratios.", "I am on three boards already,", "and want more,",
+                   "for ZaRDoNi."]
+ROLES = {
+    "writer": {"menu": "Enter", "answers": WRITER_ANSWERS, "tag": "nj", "file": "nj-APP.ZDN"},
+    "courier": {"menu": "Down Enter", "answers": COURIER_ANSWERS, "tag": "wh",
+                "file": "wh-APP.ZDN"},
+}
+FIRST_SCREEN_ANSWERS = 17
+MOMENTS = ("title", "menu", "screen-1")
+
+
+def quoted(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def key_script(role):
+    spec = ROLES[role]
+    lines = ["wait:5000 snap:title Enter", "wait:6000 snap:menu " + spec["menu"]]
+    for number, answer in enumerate(spec["answers"], start=1):
+        if number == FIRST_SCREEN_ANSWERS:
+            lines.append(quoted(answer) + " wait:4000 snap:screen-1 Enter")
+        else:
+            lines.append(quoted(answer) + " Enter")
+    lines.append(quoted(spec["tag"]) + " Enter")
+    lines.append("wait:1000 Enter")  # the closing page
+    return "\n".join(lines) + "\n"
+
+
+def headless_run(zdnapp, script, work):
+    """The headless display's run: its snapshots and its file."""
+    keys = os.path.join(work, "run.keys")
+    with open(keys, "w") as out:
+        out.write(script)
+    snaps = os.path.join(work, "snaps")
+    files = os.path.join(work, "files")
+    os.makedirs(files)
+    done = subprocess.run([zdnapp, "--display=headless", "--keys=" + keys, "--snapshots=" + snaps],
+                          input=b"\n", cwd=files, capture_output=True, timeout=60)
+    if done.returncode != 0:
+        raise AssertionError("headless run ended with %d: %s" % (done.returncode, done.stderr))
+    return snaps, files
+
+
+def watch_moments(driver, canvas, expected_pngs, seconds, keep=None):
+    """Takes screenshots of the canvas until each expected picture has shown in one; returns,
+    for every moment that never showed, the fewest differing dots seen."""
+    expected = {}
+    for name, path in expected_pngs.items():
+        with open(path, "rb") as f:
+            expected[name] = browser.read_png(f.read())
+    fewest, scaled = {}, {}
+    deadline = time.monotonic() + seconds
+    while expected and time.monotonic() < deadline:
+        png = browser.screenshot(driver, canvas)
+        shot = browser.read_png(png)
+        for name in list(expected):
+            key = (name, shot.shape)
+            if key not in scaled:
+                scaled[key] = browser.scale_nearest(expected[name], shot.shape[1], shot.shape[0])
+            differing = browser.differing_dots(shot, scaled[key])
+            if differing == 0:
+                del expected[name]
+                fewest.pop(name, None)
+            elif name not in fewest or differing < fewest[name]:
+                fewest[name] = differing
+                if keep:
+                    with open(os.path.join(keep, name + "-closest.png"), "wb") as out:
+                        out.write(png)
+    return fewest
+
+
+def wait_until(driver, script, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = driver.execute_script(script)
+        if value:
+            return value
+        time.sleep(0.1)
+    return None
+
+
+def run(page, zdnapp, role):
+    from selenium.webdriver.common.by import By
+
+    failures = []
+    work = tempfile.mkdtemp(prefix="zdn-webtest-")
+    server = browser.PageServer(page)
+    driver = None
+    try:
+        script = key_script(role)
+        snaps, files = headless_run(zdnapp, script, work)
+        # The page's own standard input is its keyboard: the banner's Enter comes first.
+        server.put("run.keys", ("Enter\n" + script).encode())
+        downloads = os.path.join(work, "downloads")
+        os.makedirs(downloads)
+        driver = browser.open_chromium(downloads)
+        driver.get(server.url("index.html?keys=run.keys"))
+        canvas = driver.find_element(By.ID, "screen")
+        keep = os.environ.get("ZDN_WEB_TEST_KEEP")  # a folder for the closest screenshots
+        missed = watch_moments(driver, canvas, {m: os.path.join(snaps, m + ".png") for m in MOMENTS},
+                               40, keep)
+        for moment, differing in missed.items():
+            failures.append("%s: the canvas never showed the headless picture (%d dots "
+                            "differed at best)" % (moment, differing))
+        status = wait_until(driver, "return zdnPage.exitCode !== null && "
+                                    "document.getElementById('status').textContent", 60)
+        if not status or "The program has ended (exit code 0)." not in status:
+            failures.append("the page did not say the program ended with 0: %r" % status)
+        name = ROLES[role]["file"]
+        downloaded = os.path.join(downloads, name)
+        deadline = time.monotonic() + 10
+        while not os.path.exists(downloaded) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if not os.path.exists(downloaded):
+            failures.append("no %s came down (downloads: %s)" % (name, os.listdir(downloads)))
+        else:
+            with open(downloaded, "rb") as got, open(os.path.join(files, name), "rb") as want:
+                if got.read() != want.read():
+                    failures.append("the downloaded %s differs from the headless run's" % name)
+        errors = [entry["message"] for entry in driver.get_log("browser")
+                  if entry["level"] in ("SEVERE", "WARNING")]
+        if errors:
+            failures.append("the page's console has errors: %s" % errors)
+    finally:
+        if driver is not None:
+            browser.close_chromium(driver)
+        server.close()
+        shutil.rmtree(work, ignore_errors=True)
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--zdnapp", required=True)
+    parser.add_argument("--role", choices=sorted(ROLES), required=True)
+    args = parser.parse_args()
+    reason = browser.missing_tools(args.page)
+    if reason:
+        print("skipped: " + reason)
+        return browser.SKIP
+    failures = run(args.page, args.zdnapp, args.role)
+    for failure in failures:
+        print("FAILED: " + failure)
+    if not failures:
+        print("the %s application on the web page matched the headless run" % args.role)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
