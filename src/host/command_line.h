@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "machine/display.h"
 #include "machine/machine_clock.h"
 
 namespace zdn {
 
 enum class DisplayChoice { Auto, Window, Terminal, Headless };
-enum class ColourDepth { Guess, TrueColour, Palette256, Palette16 };
 
 struct Options {
   DisplayChoice display = DisplayChoice::Auto;

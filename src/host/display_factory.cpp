@@ -15,6 +15,35 @@
 #endif
 
 namespace zdn {
+namespace {
+
+// A display on the real clock, or why none could be had. Returns whether it opened.
+bool TakeRealClockDisplay(std::unique_ptr<Display> display, std::string error,
+                          DisplayOpening& opening) {
+  if (!display) {
+    opening.error = std::move(error);
+    return false;
+  }
+  opening.display = std::move(display);
+  opening.clock = ClockKind::Real;
+  return true;
+}
+
+#ifdef ZDN_WINDOW_DISPLAY
+bool OpenWindow(DisplayOpening& opening) {
+  std::string error;
+  std::unique_ptr<Display> display = MakeWindowDisplay(error);
+  return TakeRealClockDisplay(std::move(display), std::move(error), opening);
+}
+#endif
+
+void OpenTerminal(const Options& options, DisplayOpening& opening) {
+  std::string error;
+  std::unique_ptr<Display> display = OpenTerminalDisplay(options.colours, error);
+  TakeRealClockDisplay(std::move(display), std::move(error), opening);
+}
+
+}  // namespace
 
 DisplayOpening OpenDisplay(const Options& options) {
   DisplayOpening opening;
@@ -33,7 +62,7 @@ DisplayOpening OpenDisplay(const Options& options) {
       return opening;
     case DisplayChoice::Window:
 #ifdef ZDN_WINDOW_DISPLAY
-      OpenWindowDisplay(options, opening);
+      OpenWindow(opening);
 #else
       opening.error = "this zdnapp is built without the window display; use --display=terminal";
 #endif
@@ -48,15 +77,14 @@ DisplayOpening OpenDisplay(const Options& options) {
 #endif
 #ifdef ZDN_WINDOW_DISPLAY
       // Auto: a window wherever a video display can be had.
-      if (options.display == DisplayChoice::Auto && OpenWindowDisplay(options, opening))
-        return opening;
+      if (options.display == DisplayChoice::Auto && OpenWindow(opening)) return opening;
       opening.error.clear();
 #endif
       // Auto: a person at a terminal is running the program.
 #ifdef ZDN_TERMINAL_DISPLAY
       if (options.display == DisplayChoice::Terminal || ::isatty(STDIN_FILENO) ||
           ::isatty(STDOUT_FILENO)) {
-        OpenTerminalDisplay(options, opening);
+        OpenTerminal(options, opening);
         return opening;
       }
 #endif

@@ -15,21 +15,21 @@
 
 namespace zdn {
 
-class ScriptPlayer {
+class ScriptPlayer final : public KeySource {
  public:
   using SnapshotWriter = std::function<void(const std::string& name)>;
 
   ScriptPlayer(std::vector<ScriptToken> tokens, SnapshotWriter writeSnapshot);
 
   // The program looks at the keyboard: every token that is due by now happens.
-  void Feed(Machine& machine);
+  void Feed(Machine& machine) override;
   // The program took the last code of a key that came from the script.
-  void KeyTaken(MachineTime now);
+  void KeyTaken(MachineTime now) override;
 
   // When the next token can happen, if the program keeps waiting; kNever when the script is
   // played out or its last key still waits in the keyboard.
-  MachineTime NextDue(const Machine& machine) const;
-  bool Finished() const { return next_ >= tokens_.size(); }
+  MachineTime NextDue(const Machine& machine) const override;
+  bool Finished() const override { return next_ >= tokens_.size(); }
 
  private:
   std::vector<ScriptToken> tokens_;

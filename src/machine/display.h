@@ -6,6 +6,10 @@
 
 namespace zdn {
 
+// How many colours a display that draws with a palette of its own may use; Guess asks the
+// display to find out.
+enum class ColourDepth { Guess, TrueColour, Palette256, Palette16 };
+
 class Display {
  public:
   virtual ~Display() = default;

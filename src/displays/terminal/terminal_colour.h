@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/command_line.h"
 #include "machine/colour.h"
+#include "machine/display.h"
 
 namespace zdn {
 

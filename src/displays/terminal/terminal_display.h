@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "displays/render/shown_picture.h"
 #include "displays/terminal/terminal_features.h"
 #include "displays/terminal/terminal_frame.h"
 #include "displays/terminal/terminal_keys.h"
 #include "displays/terminal/terminal_layout.h"
-#include "host/display_factory.h"
 #include "machine/display.h"
 
 namespace zdn {
@@ -34,18 +34,6 @@ class TerminalDisplay final : public Display {
   std::uint64_t BytesSent() const { return bytesSent_; }
 
  private:
-  // What the terminal was last drawn from.
-  struct Shown {
-    bool valid = false;
-    VideoMode mode = VideoMode::Text;
-    TextPage textPage{};
-    FrameBuffer frameBuffer{};
-    Palette dac{};
-    CursorPosition cursor{};
-    bool blinkShown = true;
-    TerminalSize size{};
-  };
-
   void Service(Machine& machine);
   void ReadInput(Machine& machine);
   void HandleEvents(Machine& machine);
@@ -72,7 +60,9 @@ class TerminalDisplay final : public Display {
   std::unique_ptr<FrameComposer> composer_;
   TerminalSize size_{};
   bool noticeShown_ = false;
-  Shown shown_;
+  // What the terminal was last drawn from; the terminal's own cursor shows the cursor.
+  ShownPicture shown_{ShownPicture::Cursor::DisplaysOwn};
+  TerminalSize shownSize_{};
   std::int64_t lastFrame_ = -1;    // machine frame of the last frame sent
   MachineTime lastFrameWall_ = 0;  // and the wall clock then
   std::string pending_;            // what the terminal has not taken yet
@@ -80,7 +70,8 @@ class TerminalDisplay final : public Display {
   std::uint64_t bytesSent_ = 0;
 };
 
-// The terminal display for the command line's options, or why there is none.
-void OpenTerminalDisplay(const Options& options, DisplayOpening& opening);
+// The terminal display on the controlling terminal, drawing with `colours` (Guess: what the
+// terminal says it has); null, with the reason in `error`, when there is no terminal.
+std::unique_ptr<Display> OpenTerminalDisplay(ColourDepth colours, std::string& error);
 
 }  // namespace zdn

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "host/display_factory.h"
 #include "machine/display.h"
 
 namespace zdn {
@@ -21,9 +20,5 @@ struct WindowSettings {
 // Opens SDL's video and a hidden window, shown when the console starts; null, with the reason
 // in `error`, when no video display can be had.
 std::unique_ptr<Display> MakeWindowDisplay(std::string& error, WindowSettings settings = {});
-
-// The display factory's way to the window: fills `opening` with a window display on the real
-// clock, or with the reason why none could be had. Returns whether it opened.
-bool OpenWindowDisplay(const Options& options, DisplayOpening& opening);
 
 }  // namespace zdn
