@@ -37,11 +37,13 @@ bool OpenWindow(DisplayOpening& opening) {
 }
 #endif
 
+#ifdef ZDN_TERMINAL_DISPLAY
 void OpenTerminal(const Options& options, DisplayOpening& opening) {
   std::string error;
   std::unique_ptr<Display> display = OpenTerminalDisplay(options.colours, error);
   TakeRealClockDisplay(std::move(display), std::move(error), opening);
 }
+#endif
 
 }  // namespace
 
@@ -71,8 +73,7 @@ DisplayOpening OpenDisplay(const Options& options) {
     case DisplayChoice::Auto:
 #ifdef ZDN_WEB_DISPLAY
       // In a web page the page is the display, whatever else was asked for.
-      opening.display = MakeWebDisplay();
-      opening.clock = ClockKind::Real;
+      TakeRealClockDisplay(MakeWebDisplay(), {}, opening);
       return opening;
 #endif
 #ifdef ZDN_WINDOW_DISPLAY

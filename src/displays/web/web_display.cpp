@@ -7,11 +7,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "displays/render/renderer.h"
 #include "displays/render/scale.h"
+#include "displays/web/canvas_patch.h"
 #include "displays/web/finished_files.h"
 #include "displays/web/shown_picture.h"
 #include "displays/web/web_keys.h"
@@ -24,6 +26,8 @@ namespace {
 // slept: machine time runs ahead of the page's clock by at most this much, and the next wait
 // that is slept makes up for it.
 constexpr MachineTime kLeadOverPage = Milliseconds(8);
+// The page's animation frames come at the monitor's rate, 60 a second on most.
+constexpr MachineTime kAnimationFrame = Milliseconds(17);
 // A hidden tab's timers run once a second at most; it looks again at that pace.
 constexpr int kHiddenRestMs = 1000;
 // The longest rest between looks at the page while nothing is due.
@@ -54,6 +58,7 @@ class WebDisplay final : public Display {
   // At a frame boundary: shows the machine if its picture changed. Returns when to look again.
   MachineTime ShowIfDue(const Machine& machine, bool force = false);
   void OfferFinishedFiles();
+  void NoteMoments(const Machine& machine, bool waitingForKey);
 
   FinishedFiles files_;
   ShownPicture shown_;
@@ -62,12 +67,15 @@ class WebDisplay final : public Display {
   web_page::CanvasSize canvas_{};
   Picture picture_;
   Picture scaled_;
+  Picture onCanvas_;  // what the canvas shows once the boxes handed over are drawn
+  std::optional<VideoMode> notedMode_;
   bool stopped_ = false;
 };
 
 void WebDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) {
   changedSinceCheck_ = true;
   OfferFinishedFiles();
+  NoteMoments(machine, wakeOnInput);
   while (true) {
     FollowVisibility(machine);
     const MachineTime reach = machine.clock.WallNow() + kLeadOverPage;
@@ -141,11 +149,13 @@ MachineTime WebDisplay::ShowIfDue(const Machine& machine, bool force) {
     return shown_.Blinking() ? NextBlinkChange(now) : kNever;
   };
   if (frame == checkedFrame_ && !resized && !force) return nextLook();
-  // The page shows one picture an animation frame; the next waits until the last is drawn.
-  if (web_page::ShowPending() && !force) return now + Milliseconds(4);
+  const bool unchanged = !resized && !force && shown_.Matches(machine);
+  // The page shows one picture an animation frame; a new one waits until the last is drawn,
+  // which wakes the program.
+  if (!unchanged && !force && web_page::ShowPending()) return now + kAnimationFrame;
   checkedFrame_ = frame;
   changedSinceCheck_ = false;
-  if (!resized && !force && shown_.Matches(machine)) return nextLook();
+  if (unchanged) return nextLook();
   canvas_ = canvas;
   if (canvas.width <= 0 || canvas.height <= 0) return nextLook();
   RenderMachine(machine, picture_);
@@ -153,9 +163,24 @@ MachineTime WebDisplay::ShowIfDue(const Machine& machine, bool force) {
   const NearestScaler scaler(picture_.width, picture_.height, canvas.width, canvas.height);
   scaled_.Resize(canvas.width, canvas.height);
   scaler.Scale(picture_, 0, picture_.height, scaled_.pixels.data(), canvas.width);
-  web_page::Show(scaled_.pixels.data(), canvas);
+  const std::optional<Box> changed =
+      resized || force ? Box{0, 0, canvas.width, canvas.height} : ChangedBox(onCanvas_, scaled_);
+  if (changed) {
+    const std::vector<PackedRgb> dots = CutBox(scaled_, *changed);
+    web_page::Show(dots.data(), changed->x, changed->y, changed->width, changed->height, canvas);
+    std::swap(onCanvas_, scaled_);
+  }
   shown_.Remember(machine);
   return nextLook();
+}
+
+void WebDisplay::NoteMoments(const Machine& machine, bool waitingForKey) {
+  const double machineMs = static_cast<double>(machine.clock.Now()) / 1e6;
+  if (machine.mode != notedMode_) {
+    notedMode_ = machine.mode;
+    web_page::NoteMoment(machine.mode == VideoMode::Text ? "text" : "graphics", machineMs);
+  }
+  if (waitingForKey) web_page::NoteMoment("key", machineMs);
 }
 
 void WebDisplay::OfferFinishedFiles() {

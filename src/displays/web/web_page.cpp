@@ -20,8 +20,11 @@ EM_JS(char*, zdn_take_key_event, (), {
 EM_JS(int, zdn_hidden, (), { return zdnPage.hidden() ? 1 : 0; });
 EM_JS(int, zdn_canvas_width, (), { return zdnPage.canvasWidth(); });
 EM_JS(int, zdn_canvas_height, (), { return zdnPage.canvasHeight(); });
-EM_JS(void, zdn_show, (const void* rgba, int width, int height),
-      { zdnPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+EM_JS(void, zdn_show,
+      (const void* rgba, int x, int y, int width, int height, int canvasWidth, int canvasHeight), {
+        zdnPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height,
+                     canvasWidth, canvasHeight);
+      });
 EM_JS(int, zdn_show_pending, (), { return zdnPage.showPending() ? 1 : 0; });
 EM_ASYNC_JS(void, zdn_rest, (int milliseconds), { await zdnPage.rest(milliseconds); });
 // Returns 0, or a malloc'd sentence of what went wrong.
@@ -33,6 +36,8 @@ EM_JS(char*, zdn_offer_download, (const char* name, const void* bytes, int size)
   stringToUTF8(problem, pointer, length);
   return pointer;
 });
+EM_JS(void, zdn_note_moment, (const char* what, double machineTime),
+      { zdnPage.noteMoment(UTF8ToString(what), machineTime); });
 EM_JS(void, zdn_report_offer_failure, (const char* name, const char* reason),
       { zdnPage.reportOfferFailure(UTF8ToString(name), UTF8ToString(reason)); });
 
@@ -67,8 +72,8 @@ CanvasSize Canvas() {
   return {zdn_canvas_width(), zdn_canvas_height()};
 }
 
-void Show(const std::uint32_t* rgba, CanvasSize size) {
-  zdn_show(rgba, size.width, size.height);
+void Show(const std::uint32_t* rgba, int x, int y, int width, int height, CanvasSize canvas) {
+  zdn_show(rgba, x, y, width, height, canvas.width, canvas.height);
 }
 
 bool ShowPending() {
@@ -85,6 +90,10 @@ std::string OfferDownload(const std::string& name, std::string_view bytes) {
 
 void ReportOfferFailure(const std::string& name, const std::string& reason) {
   zdn_report_offer_failure(name.c_str(), reason.c_str());
+}
+
+void NoteMoment(const char* what, MachineMilliseconds machineTime) {
+  zdn_note_moment(what, machineTime);
 }
 
 }  // namespace zdn::web_page

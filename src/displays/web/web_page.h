@@ -9,6 +9,8 @@
 
 namespace zdn::web_page {
 
+using MachineMilliseconds = double;
+
 struct KeyEvent {
   std::string code;
   std::string key;
@@ -29,9 +31,9 @@ struct CanvasSize {
 };
 CanvasSize Canvas();
 
-// Hands over a picture of the canvas's size, RGBA bytes; the page puts it on the canvas at its
-// next animation frame. Whether the last one handed over is still waiting for that frame.
-void Show(const std::uint32_t* rgba, CanvasSize size);
+// Hands over a box of RGBA dots for the canvas at its present size; the page puts it on the
+// canvas at its next animation frame. Whether boxes handed over still wait for that frame.
+void Show(const std::uint32_t* rgba, int x, int y, int width, int height, CanvasSize canvas);
 bool ShowPending();
 
 // Sleeps (the program's code is suspended, the page goes on), until `milliseconds` have gone or
@@ -42,5 +44,10 @@ void Rest(int milliseconds);
 std::string OfferDownload(const std::string& name, std::string_view bytes);
 // Says on the page that a file could not be offered.
 void ReportOfferFailure(const std::string& name, const std::string& reason);
+
+// Notes a moment of the run with its machine time, for the page's figures
+// (bench/web_page_figures.py): "key" when a wait for a key begins, "text" or "graphics" when
+// the video mode is seen to change.
+void NoteMoment(const char* what, MachineMilliseconds machineTime);
 
 }  // namespace zdn::web_page
