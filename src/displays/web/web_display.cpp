@@ -13,9 +13,9 @@
 
 #include "displays/render/renderer.h"
 #include "displays/render/scale.h"
+#include "displays/render/shown_picture.h"
 #include "displays/web/canvas_patch.h"
 #include "displays/web/finished_files.h"
-#include "displays/web/shown_picture.h"
 #include "displays/web/web_keys.h"
 #include "displays/web/web_page.h"
 
