@@ -6,6 +6,10 @@ headless run's byte for byte, the page says the program has ended, and its conso
 of errors.
 
   web_page_test.py --page build/web/page --zdnapp build/default/src/zdnapp --role writer
+                   [--typed]
+
+With --typed the keys are pressed at the page's keyboard through the browser, else the page
+plays the key script (index.html?keys=URL).
 
 Exits 77 (skipped) with the reason when the browser, its driver, selenium or the web build is
 missing.
@@ -47,18 +51,19 @@ ROLES = {
 }
 FIRST_SCREEN_ANSWERS = 17
 MOMENTS = ("title", "menu", "screen-1")
+BLINK_HALF_FRAMES = 16
 
 
 def quoted(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
-def key_script(role):
+def key_script(role, menu_wait):
     spec = ROLES[role]
-    lines = ["wait:5000 snap:title Enter", "wait:6000 snap:menu " + spec["menu"]]
+    lines = ["wait:8000 snap:title Enter", "wait:%d snap:menu %s" % (menu_wait, spec["menu"])]
     for number, answer in enumerate(spec["answers"], start=1):
         if number == FIRST_SCREEN_ANSWERS:
-            lines.append(quoted(answer) + " wait:4000 snap:screen-1 Enter")
+            lines.append(quoted(answer) + " wait:6000 snap:screen-1 Enter")
         else:
             lines.append(quoted(answer) + " Enter")
     lines.append(quoted(spec["tag"]) + " Enter")
@@ -66,8 +71,27 @@ def key_script(role):
     return "\n".join(lines) + "\n"
 
 
-def headless_run(zdnapp, script, work):
-    """The headless display's run: its snapshots and its file."""
+def headless_run(zdnapp, role, work):
+    """The headless display's run: its key script, snapshots and file.
+
+    A snapshot is taken at the program's look for a key, and the menu looks while its cursor
+    stands for an instant on the spinner's cell, which no frame ever shows; in the halves of
+    blinking when the cursor is dark that instant looks as the frames around it do, so the
+    menu's moment is put into one of those."""
+    import json
+
+    for menu_wait in range(8000, 9000, 100):
+        script = key_script(role, menu_wait)
+        snaps, files = headless_snapshots(zdnapp, script, os.path.join(work, str(menu_wait)))
+        with open(os.path.join(snaps, "menu.json")) as f:
+            frame = json.load(f)["frame"]
+        if (frame // BLINK_HALF_FRAMES) % 2 == 1:
+            return script, snaps, files
+    raise AssertionError("no moment with the cursor dark at the menu")
+
+
+def headless_snapshots(zdnapp, script, work):
+    os.makedirs(work)
     keys = os.path.join(work, "run.keys")
     with open(keys, "w") as out:
         out.write(script)
@@ -109,6 +133,40 @@ def watch_moments(driver, canvas, expected_pngs, seconds, keep=None):
     return fewest
 
 
+def type_at_page(driver, canvas, role, snaps, keep):
+    """Types the role's application at the page's keyboard, as a person would, holding on at
+    each moment until the canvas shows it; returns the moments that never showed."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+
+    def press(*keys):
+        ActionChains(driver).send_keys(*keys).perform()
+
+    missed = {}
+
+    def see(moment):
+        missed.update(watch_moments(driver, canvas, {moment: os.path.join(snaps, moment + ".png")},
+                                    20, keep))
+
+    spec = ROLES[role]
+    press(Keys.ENTER)  # the banner
+    see("title")
+    press(Keys.ENTER)
+    see("menu")
+    press(*[{"Enter": Keys.ENTER, "Down": Keys.DOWN}[key] for key in spec["menu"].split()])
+    for number, answer in enumerate(spec["answers"], start=1):
+        if number == FIRST_SCREEN_ANSWERS:
+            press(answer)
+            see("screen-1")
+            press(Keys.ENTER)
+        else:
+            press(answer, Keys.ENTER)
+    press(spec["tag"], Keys.ENTER)
+    time.sleep(1)
+    press(Keys.ENTER)  # the closing page
+    return missed
+
+
 def wait_until(driver, script, seconds):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
@@ -119,7 +177,7 @@ def wait_until(driver, script, seconds):
     return None
 
 
-def run(page, zdnapp, role):
+def run(page, zdnapp, role, typed):
     from selenium.webdriver.common.by import By
 
     failures = []
@@ -127,18 +185,20 @@ def run(page, zdnapp, role):
     server = browser.PageServer(page)
     driver = None
     try:
-        script = key_script(role)
-        snaps, files = headless_run(zdnapp, script, work)
+        script, snaps, files = headless_run(zdnapp, role, work)
         # The page's own standard input is its keyboard: the banner's Enter comes first.
         server.put("run.keys", ("Enter\n" + script).encode())
         downloads = os.path.join(work, "downloads")
         os.makedirs(downloads)
         driver = browser.open_chromium(downloads)
-        driver.get(server.url("index.html?keys=run.keys"))
+        driver.get(server.url("index.html" if typed else "index.html?keys=run.keys"))
         canvas = driver.find_element(By.ID, "screen")
         keep = os.environ.get("ZDN_WEB_TEST_KEEP")  # a folder for the closest screenshots
-        missed = watch_moments(driver, canvas, {m: os.path.join(snaps, m + ".png") for m in MOMENTS},
-                               40, keep)
+        if typed:
+            missed = type_at_page(driver, canvas, role, snaps, keep)
+        else:
+            missed = watch_moments(driver, canvas,
+                                   {m: os.path.join(snaps, m + ".png") for m in MOMENTS}, 40, keep)
         for moment, differing in missed.items():
             failures.append("%s: the canvas never showed the headless picture (%d dots "
                             "differed at best)" % (moment, differing))
@@ -174,16 +234,19 @@ def main():
     parser.add_argument("--page", required=True)
     parser.add_argument("--zdnapp", required=True)
     parser.add_argument("--role", choices=sorted(ROLES), required=True)
+    parser.add_argument("--typed", action="store_true",
+                        help="type at the page's keyboard instead of playing a key script")
     args = parser.parse_args()
     reason = browser.missing_tools(args.page)
     if reason:
         print("skipped: " + reason)
         return browser.SKIP
-    failures = run(args.page, args.zdnapp, args.role)
+    failures = run(args.page, args.zdnapp, args.role, args.typed)
     for failure in failures:
         print("FAILED: " + failure)
     if not failures:
-        print("the %s application on the web page matched the headless run" % args.role)
+        print("the %s application %s on the web page matched the headless run" % (
+            args.role, "typed" if args.typed else "played from a key script"))
     return 1 if failures else 0
 
 
