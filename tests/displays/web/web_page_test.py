@@ -229,22 +229,94 @@ def run(page, zdnapp, role, typed):
     return failures
 
 
+def hidden_tab_stops_the_clock(page):
+    """Another tab in front for three seconds while the title waits for its key: the machine's
+    clock stands still meanwhile, so machine time falls behind the page's by about that much."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+
+    server = browser.PageServer(page)
+    driver = browser.open_chromium(tempfile.gettempdir())
+    try:
+        driver.get(server.url("index.html"))
+        wait_until(driver, "return zdnPage.firstPictureAt !== null", 30)
+        ActionChains(driver).send_keys(Keys.ENTER).perform()  # the banner
+        title_waits = ("return zdnPage.moments.find(m => m.what === 'key' && "
+                       "zdnPage.moments.some(g => g.what === 'graphics' && g.machine < m.machine))")
+        waiting = wait_until(driver, title_waits, 30)
+        page_tab = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        hidden_for = 3.0
+        time.sleep(hidden_for)
+        driver.close()
+        driver.switch_to.window(page_tab)
+        ActionChains(driver).send_keys(Keys.ENTER).perform()  # the title's key
+        menu = wait_until(driver, "return zdnPage.moments.find(m => m.what === 'text' && "
+                                  "m.machine > %f)" % waiting["machine"], 30)
+    finally:
+        browser.close_chromium(driver)
+        server.close()
+    if not menu:
+        return ["the menu never came after the title's key"]
+    behind = (menu["page"] - menu["machine"]) - (waiting["page"] - waiting["machine"])
+    if behind < 0.75 * hidden_for * 1000:
+        return ["machine time went on while the tab was hidden: it fell behind the page's by "
+                "%.0f ms only, the tab was hidden for %.0f ms" % (behind, hidden_for * 1000)]
+    return []
+
+
+def ctrl_c_breaks_off(page):
+    """Ctrl+C typed during the curtain is Ctrl+Break: the run ends with 255 and the page says so."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+
+    server = browser.PageServer(page)
+    driver = browser.open_chromium(tempfile.gettempdir())
+    try:
+        driver.get(server.url("index.html"))
+        wait_until(driver, "return zdnPage.firstPictureAt !== null", 30)
+        ActionChains(driver).send_keys(Keys.ENTER).perform()  # the banner
+        wait_until(driver, "return zdnPage.moments.some(m => m.what === 'graphics')", 30)
+        ActionChains(driver).key_down(Keys.CONTROL).send_keys("c").key_up(Keys.CONTROL).perform()
+        status = wait_until(driver, "return zdnPage.exitCode !== null && "
+                                    "document.getElementById('status').textContent", 30)
+    finally:
+        browser.close_chromium(driver)
+        server.close()
+    if not status or "The program has ended (exit code 255)." not in status:
+        return ["Ctrl+C did not end the run with 255: the page says %r" % status]
+    return []
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
     parser.add_argument("--zdnapp", required=True)
-    parser.add_argument("--role", choices=sorted(ROLES), required=True)
+    parser.add_argument("--role", choices=sorted(ROLES))
+    parser.add_argument("--hidden-tab", action="store_true",
+                        help="check instead that a hidden tab stops the machine's clock")
+    parser.add_argument("--ctrl-c", action="store_true",
+                        help="check instead that Ctrl+C at the page breaks the run off")
     parser.add_argument("--typed", action="store_true",
                         help="type at the page's keyboard instead of playing a key script")
     args = parser.parse_args()
+    if not (args.role or args.hidden_tab or args.ctrl_c):
+        parser.error("give --role, --hidden-tab or --ctrl-c")
     reason = browser.missing_tools(args.page)
     if reason:
         print("skipped: " + reason)
         return browser.SKIP
-    failures = run(args.page, args.zdnapp, args.role, args.typed)
+    if args.hidden_tab:
+        failures = hidden_tab_stops_the_clock(args.page)
+    elif args.ctrl_c:
+        failures = ctrl_c_breaks_off(args.page)
+    else:
+        failures = run(args.page, args.zdnapp, args.role, args.typed)
     for failure in failures:
         print("FAILED: " + failure)
-    if not failures:
+    if not failures and (args.hidden_tab or args.ctrl_c):
+        print("passed")
+    elif not failures:
         print("the %s application %s on the web page matched the headless run" % (
             args.role, "typed" if args.typed else "played from a key script"))
     return 1 if failures else 0
