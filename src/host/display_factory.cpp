@@ -4,10 +4,15 @@
 #include <unistd.h>
 
 #include "displays/headless/headless.h"
-#include "displays/terminal/terminal_display.h"
 
+#ifdef ZDN_TERMINAL_DISPLAY
+#include "displays/terminal/terminal_display.h"
+#endif
 #ifdef ZDN_WINDOW_DISPLAY
 #include "displays/window/window.h"
+#endif
+#ifdef ZDN_WEB_DISPLAY
+#include "displays/web/web_display.h"
 #endif
 
 namespace zdn {
@@ -42,11 +47,13 @@ bool OpenWindow(DisplayOpening& opening) {
 }
 #endif
 
+#ifdef ZDN_TERMINAL_DISPLAY
 void OpenTerminal(const Options& options, DisplayOpening& opening) {
   std::string error;
   std::unique_ptr<Display> display = OpenTerminalDisplay(options.colours, error);
   TakeRealClockDisplay(std::move(display), std::move(error), opening);
 }
+#endif
 
 }  // namespace
 
@@ -76,17 +83,24 @@ DisplayOpening OpenDisplay(const Options& options) {
       return opening;
     case DisplayChoice::Terminal:
     case DisplayChoice::Auto:
+#ifdef ZDN_WEB_DISPLAY
+      // In a web page the page is the display, whatever else was asked for.
+      TakeRealClockDisplay(MakeWebDisplay(), {}, opening);
+      return opening;
+#endif
 #ifdef ZDN_WINDOW_DISPLAY
       // Auto: a window wherever a video display can be had.
       if (options.display == DisplayChoice::Auto && OpenWindow(opening)) return opening;
       opening.error.clear();
 #endif
       // Auto: a person at a terminal is running the program.
+#ifdef ZDN_TERMINAL_DISPLAY
       if (options.display == DisplayChoice::Terminal || ::isatty(STDIN_FILENO) ||
           ::isatty(STDOUT_FILENO) || HasControllingTerminal()) {
         OpenTerminal(options, opening);
         return opening;
       }
+#endif
       opening.error =
           "no window and no terminal to show the program on; use --display=headless --keys=FILE";
       return opening;

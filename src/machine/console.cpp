@@ -70,6 +70,10 @@ void PutOnPage(std::uint8_t c) {
   }
 }
 
+bool StandardHandlesOnScreen() {
+  return pc.display != nullptr && pc.display->ShowsStandardHandles();
+}
+
 void WriteToStandardOutput(std::string_view text) {
   const int failure = WriteAll(STDOUT_FILENO, text);
   if (failure > 0)
@@ -161,7 +165,7 @@ std::uint8_t StartupAttribute() {
 }
 
 void WriteText(std::string_view text) {
-  if (!console.started) {
+  if (!console.started && !StandardHandlesOnScreen()) {
     WriteToStandardOutput(text);
     return;
   }
@@ -190,7 +194,7 @@ std::uint8_t NextKey() {
 }
 
 std::string ReadLine(std::size_t capacity) {
-  if (!console.started) return ReadStandardInputLine(capacity);
+  if (!console.started && !StandardHandlesOnScreen()) return ReadStandardInputLine(capacity);
   std::string line;
   auto type = [&line](char c) {
     if (line.size() >= kLongestInputLine) return false;

@@ -31,6 +31,12 @@ class Display {
   // Whether a person can type here; a headless display has only its key script.
   virtual bool HasOwnInput() const = 0;
 
+  // Whether the host's standard handles are this PC's own screen and keyboard, as DOS's CON
+  // device is: then what the program writes to the standard output before the console starts
+  // goes on the text page at the cursor, and its line is typed at the keyboard. A web page has
+  // no other standard handles to show.
+  virtual bool ShowsStandardHandles() const { return false; }
+
   // The run is over, whichever way it ended: give back everything taken (terminal modes,
   // windows), leaving the last text page's rows in sight. Called once; must be safe to call
   // even if Start never was.

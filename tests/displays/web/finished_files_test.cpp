@@ -1,0 +1,49 @@
+#include "displays/web/finished_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace zdn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FinishedFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zdn-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(folder_ / name, std::ios::binary) << bytes;
+  }
+  fs::path folder_;
+};
+
+TEST_F(FinishedFilesTest, ReportsEachWrittenFileOnceAndAgainWhenItChanges) {
+  Write("OLD.TXT", "there before");
+  FinishedFiles files(folder_);
+  EXPECT_TRUE(files.Look().empty());
+
+  // Being written: the temporary name is not offered, the file in place is.
+  Write(".nj-APP.ZDN.abc123", "half");
+  EXPECT_TRUE(files.Look().empty());
+  fs::rename(folder_ / ".nj-APP.ZDN.abc123", folder_ / "nj-APP.ZDN");
+  EXPECT_EQ(files.Look(), std::vector<std::string>{"nj-APP.ZDN"});
+  EXPECT_TRUE(files.Look().empty());
+
+  Write("nj-APP.ZDN", "written again, longer");
+  EXPECT_EQ(files.Look(), std::vector<std::string>{"nj-APP.ZDN"});
+}
+
+TEST_F(FinishedFilesTest, AFolderThatIsGoneReportsNothing) {
+  FinishedFiles files(folder_ / "missing");
+  EXPECT_TRUE(files.Look().empty());
+}
+
+}  // namespace
+}  // namespace zdn

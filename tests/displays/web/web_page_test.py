@@ -1,0 +1,326 @@
+#!/usr/bin/env python3
+"""A whole application typed on the web page in headless chromium, against the headless
+display's run of the same key script: the title, the menu and a questionnaire screen look as the
+headless renderer's snapshots (scaled as the page scales), the file that comes down is the
+headless run's byte for byte, the page says the program has ended, and its console stays free
+of errors.
+
+  web_page_test.py --page build/web/page --zdnapp build/default/src/zdnapp --role writer
+                   [--typed]
+
+With --typed the keys are pressed at the page's keyboard through the browser, else the page
+plays the key script (index.html?keys=URL).
+
+Exits 77 (skipped) with the reason when the browser, its driver, selenium or the web build is
+missing.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+
+# The two roles' keys from the title on. Each moment compared is held for a few seconds, so that
+# the page's screenshots can catch it; the snapshot names are the moments.
+WRITER_ANSWERS = ["Nightjar", "Mara Quell", "19", "613", "none so far", "Ottawa", "Canada",
+                  "Sable Fox", "Oakum", "Brass Lantern", "Wisp", "Copperhead",
+                  "The Night Shelf (613)", "Lowtide BBS (416)", "Gallery Nine (514)",
+                  "Cold Iron (905)", "The Long Room (819)",
+                  "grade 12", "every two weeks", "486DX2-66", "16 MB", "Tseng ET4000",
+                  "Gravis Ultrasound", "USR Courier 14.4",
+                  "I have written reviews for two magazines", "and I read everything.",
+                  "I can keep to a schedule,", "I know the scene,", "and I would be proud."]
+COURIER_ANSWERS = ["Wirehead", "Ada Brook", "22", "416", "Q-Link, 1992", "Toronto", "Canada",
+                   "Fast Lane", "Spool", "Dialtone", "Nibble", "Relay",
+                   "Harbour Lights (416)", "Back Door (905)", "Tin Roof (519)", "Crossing (613)",
+                   "Nightshift (705)",
+                   "14400", "USR Sportster", "every night", "yes", "two hours", "1200 KB",
+                   "zip and arj", "I call long distance on weekends",
+                   "and keep my ratios.", "I am on three boards already,", "and want more,",
+                   "for ZaRDoNi."]
+ROLES = {
+    "writer": {"menu": "Enter", "answers": WRITER_ANSWERS, "tag": "nj", "file": "nj-APP.ZDN"},
+    "courier": {"menu": "Down Enter", "answers": COURIER_ANSWERS, "tag": "wh",
+                "file": "wh-APP.ZDN"},
+}
+FIRST_SCREEN_ANSWERS = 17
+MOMENTS = ("title", "menu", "screen-1")
+BLINK_HALF_FRAMES = 16
+
+
+def quoted(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def key_script(role, menu_wait):
+    spec = ROLES[role]
+    lines = ["wait:8000 snap:title Enter", "wait:%d snap:menu %s" % (menu_wait, spec["menu"])]
+    for number, answer in enumerate(spec["answers"], start=1):
+        if number == FIRST_SCREEN_ANSWERS:
+            lines.append(quoted(answer) + " wait:6000 snap:screen-1 Enter")
+        else:
+            lines.append(quoted(answer) + " Enter")
+    lines.append(quoted(spec["tag"]) + " Enter")
+    lines.append("wait:1000 Enter")  # the closing page
+    return "\n".join(lines) + "\n"
+
+
+def headless_run(zdnapp, role, work):
+    """The headless display's run: its key script, snapshots and file.
+
+    A snapshot is taken at the program's look for a key, and the menu looks while its cursor
+    stands for an instant on the spinner's cell, which no frame ever shows; in the halves of
+    blinking when the cursor is dark that instant looks as the frames around it do, so the
+    menu's moment is put into one of those."""
+    import json
+
+    for menu_wait in range(8000, 9000, 100):
+        script = key_script(role, menu_wait)
+        snaps, files = headless_snapshots(zdnapp, script, os.path.join(work, str(menu_wait)))
+        with open(os.path.join(snaps, "menu.json")) as f:
+            frame = json.load(f)["frame"]
+        if (frame // BLINK_HALF_FRAMES) % 2 == 1:
+            return script, snaps, files
+    raise AssertionError("no moment with the cursor dark at the menu")
+
+
+def headless_snapshots(zdnapp, script, work):
+    os.makedirs(work)
+    keys = os.path.join(work, "run.keys")
+    with open(keys, "w") as out:
+        out.write(script)
+    snaps = os.path.join(work, "snaps")
+    files = os.path.join(work, "files")
+    os.makedirs(files)
+    done = subprocess.run([zdnapp, "--display=headless", "--keys=" + keys, "--snapshots=" + snaps],
+                          input=b"\n", cwd=files, capture_output=True, timeout=60)
+    if done.returncode != 0:
+        raise AssertionError("headless run ended with %d: %s" % (done.returncode, done.stderr))
+    return snaps, files
+
+
+def watch_moments(driver, canvas, expected_pngs, seconds, keep=None):
+    """Takes screenshots of the canvas until each expected picture has shown in one; returns,
+    for every moment that never showed, the fewest differing dots seen."""
+    expected = {}
+    for name, path in expected_pngs.items():
+        with open(path, "rb") as f:
+            expected[name] = browser.read_png(f.read())
+    fewest, scaled = {}, {}
+    deadline = time.monotonic() + seconds
+    while expected and time.monotonic() < deadline:
+        png = browser.screenshot(driver, canvas)
+        shot = browser.read_png(png)
+        for name in list(expected):
+            key = (name, shot.shape)
+            if key not in scaled:
+                scaled[key] = browser.scale_nearest(expected[name], shot.shape[1], shot.shape[0])
+            differing = browser.differing_dots(shot, scaled[key])
+            if differing == 0:
+                del expected[name]
+                fewest.pop(name, None)
+            elif name not in fewest or differing < fewest[name]:
+                fewest[name] = differing
+                if keep:
+                    with open(os.path.join(keep, name + "-closest.png"), "wb") as out:
+                        out.write(png)
+    return fewest
+
+
+def type_at_page(driver, canvas, role, snaps, keep):
+    """Types the role's application at the page's keyboard, as a person would, holding on at
+    each moment until the canvas shows it; returns the moments that never showed."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+
+    def press(*keys):
+        ActionChains(driver).send_keys(*keys).perform()
+
+    missed = {}
+
+    def see(moment):
+        missed.update(watch_moments(driver, canvas, {moment: os.path.join(snaps, moment + ".png")},
+                                    20, keep))
+
+    spec = ROLES[role]
+    press(Keys.ENTER)  # the banner
+    see("title")
+    press(Keys.ENTER)
+    see("menu")
+    press(*[{"Enter": Keys.ENTER, "Down": Keys.DOWN}[key] for key in spec["menu"].split()])
+    for number, answer in enumerate(spec["answers"], start=1):
+        if number == FIRST_SCREEN_ANSWERS:
+            press(answer)
+            see("screen-1")
+            press(Keys.ENTER)
+        else:
+            press(answer, Keys.ENTER)
+    press(spec["tag"], Keys.ENTER)
+    time.sleep(1)
+    press(Keys.ENTER)  # the closing page
+    return missed
+
+
+def wait_until(driver, script, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = driver.execute_script(script)
+        if value:
+            return value
+        time.sleep(0.1)
+    return None
+
+
+def run(page, zdnapp, role, typed):
+    from selenium.webdriver.common.by import By
+
+    failures = []
+    work = tempfile.mkdtemp(prefix="zdn-webtest-")
+    server = browser.PageServer(page)
+    driver = None
+    try:
+        script, snaps, files = headless_run(zdnapp, role, work)
+        # The page's own standard input is its keyboard: the banner's Enter comes first.
+        server.put("run.keys", ("Enter\n" + script).encode())
+        downloads = os.path.join(work, "downloads")
+        os.makedirs(downloads)
+        driver = browser.open_chromium(downloads)
+        driver.get(server.url("index.html" if typed else "index.html?keys=run.keys"))
+        canvas = driver.find_element(By.ID, "screen")
+        keep = os.environ.get("ZDN_WEB_TEST_KEEP")  # a folder for the closest screenshots
+        if typed:
+            missed = type_at_page(driver, canvas, role, snaps, keep)
+        else:
+            missed = watch_moments(driver, canvas,
+                                   {m: os.path.join(snaps, m + ".png") for m in MOMENTS}, 40, keep)
+        for moment, differing in missed.items():
+            failures.append("%s: the canvas never showed the headless picture (%d dots "
+                            "differed at best)" % (moment, differing))
+        status = wait_until(driver, "return zdnPage.exitCode !== null && "
+                                    "document.getElementById('status').textContent", 60)
+        if not status or "The program has ended (exit code 0)." not in status:
+            failures.append("the page did not say the program ended with 0: %r" % status)
+        name = ROLES[role]["file"]
+        downloaded = os.path.join(downloads, name)
+        deadline = time.monotonic() + 10
+        while not os.path.exists(downloaded) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if not os.path.exists(downloaded):
+            failures.append("no %s came down (downloads: %s)" % (name, os.listdir(downloads)))
+        else:
+            with open(downloaded, "rb") as got, open(os.path.join(files, name), "rb") as want:
+                if got.read() != want.read():
+                    failures.append("the downloaded %s differs from the headless run's" % name)
+        errors = [entry["message"] for entry in driver.get_log("browser")
+                  if entry["level"] in ("SEVERE", "WARNING")]
+        if errors:
+            failures.append("the page's console has errors: %s" % errors)
+    finally:
+        if driver is not None:
+            browser.close_chromium(driver)
+        server.close()
+        shutil.rmtree(work, ignore_errors=True)
+    return failures
+
+
+def hidden_tab_stops_the_clock(page):
+    """Another tab in front for three seconds while the title waits for its key: the machine's
+    clock stands still meanwhile, so machine time falls behind the page's by about that much."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+
+    server = browser.PageServer(page)
+    driver = browser.open_chromium(tempfile.gettempdir())
+    try:
+        driver.get(server.url("index.html"))
+        wait_until(driver, "return zdnPage.firstPictureAt !== null", 30)
+        ActionChains(driver).send_keys(Keys.ENTER).perform()  # the banner
+        title_waits = ("return zdnPage.moments.find(m => m.what === 'key' && "
+                       "zdnPage.moments.some(g => g.what === 'graphics' && g.machine < m.machine))")
+        waiting = wait_until(driver, title_waits, 30)
+        page_tab = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        hidden_for = 3.0
+        time.sleep(hidden_for)
+        driver.close()
+        driver.switch_to.window(page_tab)
+        ActionChains(driver).send_keys(Keys.ENTER).perform()  # the title's key
+        menu = wait_until(driver, "return zdnPage.moments.find(m => m.what === 'text' && "
+                                  "m.machine > %f)" % waiting["machine"], 30)
+    finally:
+        browser.close_chromium(driver)
+        server.close()
+    if not menu:
+        return ["the menu never came after the title's key"]
+    behind = (menu["page"] - menu["machine"]) - (waiting["page"] - waiting["machine"])
+    if behind < 0.75 * hidden_for * 1000:
+        return ["machine time went on while the tab was hidden: it fell behind the page's by "
+                "%.0f ms only, the tab was hidden for %.0f ms" % (behind, hidden_for * 1000)]
+    return []
+
+
+def ctrl_c_breaks_off(page):
+    """Ctrl+C typed during the curtain is Ctrl+Break: the run ends with 255 and the page says so."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+
+    server = browser.PageServer(page)
+    driver = browser.open_chromium(tempfile.gettempdir())
+    try:
+        driver.get(server.url("index.html"))
+        wait_until(driver, "return zdnPage.firstPictureAt !== null", 30)
+        ActionChains(driver).send_keys(Keys.ENTER).perform()  # the banner
+        wait_until(driver, "return zdnPage.moments.some(m => m.what === 'graphics')", 30)
+        ActionChains(driver).key_down(Keys.CONTROL).send_keys("c").key_up(Keys.CONTROL).perform()
+        status = wait_until(driver, "return zdnPage.exitCode !== null && "
+                                    "document.getElementById('status').textContent", 30)
+    finally:
+        browser.close_chromium(driver)
+        server.close()
+    if not status or "The program has ended (exit code 255)." not in status:
+        return ["Ctrl+C did not end the run with 255: the page says %r" % status]
+    return []
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--zdnapp", required=True)
+    parser.add_argument("--role", choices=sorted(ROLES))
+    parser.add_argument("--hidden-tab", action="store_true",
+                        help="check instead that a hidden tab stops the machine's clock")
+    parser.add_argument("--ctrl-c", action="store_true",
+                        help="check instead that Ctrl+C at the page breaks the run off")
+    parser.add_argument("--typed", action="store_true",
+                        help="type at the page's keyboard instead of playing a key script")
+    args = parser.parse_args()
+    if not (args.role or args.hidden_tab or args.ctrl_c):
+        parser.error("give --role, --hidden-tab or --ctrl-c")
+    reason = browser.missing_tools(args.page)
+    if reason:
+        print("skipped: " + reason)
+        return browser.SKIP
+    if args.hidden_tab:
+        failures = hidden_tab_stops_the_clock(args.page)
+    elif args.ctrl_c:
+        failures = ctrl_c_breaks_off(args.page)
+    else:
+        failures = run(args.page, args.zdnapp, args.role, args.typed)
+    for failure in failures:
+        print("FAILED: " + failure)
+    if not failures and (args.hidden_tab or args.ctrl_c):
+        print("passed")
+    elif not failures:
+        print("the %s application %s on the web page matched the headless run" % (
+            args.role, "typed" if args.typed else "played from a key script"))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
