@@ -18,6 +18,7 @@
 namespace zdn {
 namespace {
 
+#ifdef ZDN_TERMINAL_DISPLAY
 // The process has a controlling terminal, even with both standard streams redirected
 // (`zdnapp < in.txt > out.txt` typed at a terminal).
 bool HasControllingTerminal() {
@@ -26,6 +27,7 @@ bool HasControllingTerminal() {
   ::close(fd);
   return true;
 }
+#endif
 
 // A display on the real clock, or why none could be had. Returns whether it opened.
 bool TakeRealClockDisplay(std::unique_ptr<Display> display, std::string error,

@@ -45,9 +45,9 @@ COURIER_ANSWERS = ["Wirehead", "Ada Brook", "22", "416", "Q-Link, 1992", "Toront
                    "and keep my ratios.", "I am on three boards already,", "and want more,",
                    "for ZaRDoNi."]
 ROLES = {
-    "writer": {"menu": "Enter", "answers": WRITER_ANSWERS, "tag": "nj", "file": "nj-APP.ZDN"},
+    "writer": {"menu": "Enter", "answers": WRITER_ANSWERS, "tag": "nj", "file": "NJ-APP.ZDN"},
     "courier": {"menu": "Down Enter", "answers": COURIER_ANSWERS, "tag": "wh",
-                "file": "wh-APP.ZDN"},
+                "file": "WH-APP.ZDN"},
 }
 FIRST_SCREEN_ANSWERS = 17
 MOMENTS = ("title", "menu", "screen-1")
