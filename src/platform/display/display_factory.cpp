@@ -42,13 +42,15 @@ DisplayOpening OpenDisplay(const Options& options) {
       opening.error.clear();
 #endif
       // Auto: a person at a terminal is running the program.
-      if (options.display == DisplayChoice::Terminal || ::isatty(STDIN_FILENO) ||
-          ::isatty(STDOUT_FILENO)) {
+      if (options.display == DisplayChoice::Terminal ||
+          ((::isatty(STDIN_FILENO) || ::isatty(STDOUT_FILENO)) && TerminalUnfit().empty())) {
         OpenTerminalDisplay(options, opening);
         return opening;
       }
-      opening.error =
-          "no window and no terminal to show the program on; use --display=headless --keys=FILE";
+      opening.error = TerminalUnfit();
+      if (opening.error.empty() || (!::isatty(STDIN_FILENO) && !::isatty(STDOUT_FILENO)))
+        opening.error =
+            "no window and no terminal to show the program on; use --display=headless --keys=FILE";
       return opening;
   }
   return opening;

@@ -14,6 +14,7 @@ add_library(zdn_terminal_display STATIC
   ${CMAKE_CURRENT_LIST_DIR}/terminal_image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_pacing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_terminfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_tty.cpp

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
+#include "platform/display/terminal_terminfo.h"
 #include "platform/display/terminal_tty.h"
+#include "platform/exit_chain.h"
 #include "platform/host_output.h"
 
 namespace zdn {
@@ -18,8 +21,25 @@ namespace {
 
 // 60 frames a second at most, however fast the machine's frames go by.
 constexpr MachineTime kShortestFrameGap = 1'000'000'000 / 60;
-// How long a terminal may take to answer the queries at the start.
-constexpr MachineTime kFeatureQueryTimeout = Milliseconds(250);
+// How long the start waits for the answers to its queries; the run goes on without them
+// after that, and takes them up when they come (a link with a long round trip).
+constexpr std::int64_t kFeatureWaitNs = 250'000'000;
+// How long answers are taken after the queries; a terminal that never answers the last one
+// is taken at its word no longer.
+constexpr std::int64_t kLateAnswersNs = 10'000'000'000;
+// How long the terminal may take to answer before it is given back: answers that came after
+// would go to the shell as if typed.
+constexpr std::int64_t kAnswersBeforeGivingBackNs = 1'000'000'000;
+// The terminal went away or could not be had (the exit status of a lost display).
+constexpr int kDisplayLostExitCode = 248;
+
+// The real steady clock in nanoseconds: for the terminal's own timing (escape sequences,
+// answers), which goes on while the machine clock stands still.
+std::int64_t RealNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 bool SameCursor(const Machine& machine, CursorPosition shown) {
   if (!machine.CursorVisible()) return !shown.OnPage();
@@ -27,12 +47,16 @@ bool SameCursor(const Machine& machine, CursorPosition shown) {
 }
 
 std::string SizeNotice(TerminalSize size) {
-  std::string notice = "The terminal must be at least " + std::to_string(kTextColumns) + " x " +
-                       std::to_string(kTextRows) + "; it is " + std::to_string(size.columns) +
-                       " x " + std::to_string(size.rows) + ".";
+  std::string notice = "This terminal is " + std::to_string(size.columns) + " x " +
+                       std::to_string(size.rows) + ": make the terminal at least " +
+                       std::to_string(kTextColumns) + " x " + std::to_string(kFewestRows) + ".";
   if (size.columns > 0 && notice.size() > static_cast<std::size_t>(size.columns))
     notice.resize(static_cast<std::size_t>(size.columns));
   return notice;
+}
+
+bool HungUp(short events) {
+  return (events & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 }  // namespace
@@ -48,38 +72,80 @@ TerminalDisplay::~TerminalDisplay() {
     ::close(fd_);
 }
 
+void TerminalDisplay::Lost(const std::string& why) {
+  stopped_ = true;
+  ReleaseTerminal();
+  RunExitSteps();
+  throw ProgramTermination{kDisplayLostExitCode, {}, "zdnapp: " + why};
+}
+
 void TerminalDisplay::Start(Machine& machine) {
-  if (started_ || stopped_ || !TakeTerminal(fd_)) return;
+  if (started_ || stopped_) return;
+  if (!TakeTerminal(fd_)) {
+    stopped_ = true;
+    ::close(fd_);
+    RunExitSteps();
+    throw ProgramTermination{
+        kDisplayLostExitCode, {}, "zdnapp: the terminal cannot be had from the background"};
+  }
   started_ = true;
   ProbeFeatures(machine);
-  composer_ = std::make_unique<FrameComposer>(
-      depth_, ChooseImageKind(features_, std::getenv("TMUX") != nullptr));
   ReadSize();
+  PauseWhileTooSmall(machine);
   Redraw();
 }
 
 void TerminalDisplay::ProbeFeatures(Machine& machine) {
-  Send(std::string(kFeatureQueries));
-  const MachineTime giveUp = machine.clock.WallNow() + kFeatureQueryTimeout;
-  while (!features_.answered) {
-    const MachineTime wall = machine.clock.WallNow();
-    if (wall >= giveUp) break;
+  probing_ = true;
+  const std::int64_t sentAt = RealNow();
+  probeEndsAt_ = sentAt + kLateAnswersNs;
+  Send(FeatureQueries(
+      InsideMultiplexer(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM"))));
+  while (probing_) {
+    const std::int64_t waited = RealNow() - sentAt;
+    if (waited >= kFeatureWaitNs) break;
     pollfd polled{fd_, POLLIN, 0};
-    const int timeoutMs = static_cast<int>((giveUp - wall + 999'999) / 1'000'000);
+    const int timeoutMs = static_cast<int>((kFeatureWaitNs - waited + 999'999) / 1'000'000);
     if (::poll(&polled, 1, timeoutMs) < 0 && errno != EINTR) break;
+    if (HungUp(polled.revents)) Lost("the terminal has gone away");
     FlushPending();
-    ReadInput(machine);
+    ReadInput();
+    HandleEvents(machine);
   }
+  UseFeatures();
+}
+
+void TerminalDisplay::UseFeatures() {
+  const ImageKind kind = ChooseImageKind(
+      features_, InsideMultiplexer(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM")));
+  if (kind == imageKind_) return;
+  // Answers that came late: the picture is drawn by the new means from the next frame on.
+  std::string removal;
+  composer_->RemoveImage(removal);
+  Send(std::move(removal));
+  imageKind_ = kind;
+  composer_ = std::make_unique<FrameComposer>(depth_, kind);
+  Redraw();
 }
 
 void TerminalDisplay::ReadSize() {
   winsize window{};
   if (::ioctl(fd_, TIOCGWINSZ, &window) != 0) return;
-  size_ = {window.ws_col, window.ws_row, window.ws_xpixel, window.ws_ypixel};
-  if ((size_.pixelWidth == 0 || size_.pixelHeight == 0) && features_.cellPixelWidth > 0) {
-    size_.pixelWidth = features_.cellPixelWidth * size_.columns;
-    size_.pixelHeight = features_.cellPixelHeight * size_.rows;
+  size_ = MeasuredSize(window.ws_col, window.ws_row, window.ws_xpixel, window.ws_ypixel,
+                       features_.cellPixelWidth, features_.cellPixelHeight);
+}
+
+void TerminalDisplay::PauseWhileTooSmall(Machine& machine) {
+  const bool pause = !FitsTextPage(size_) && !breakSeen_;
+  if (pause == pausedForSize_) return;
+  pausedForSize_ = pause;
+  if (pause) {
+    machine.clock.PauseWall();
+    return;
   }
+  machine.clock.ResumeWall();
+  for (const KeyStroke& key : heldKeys_) machine.keyboard.Push(key, KeyOrigin::Display);
+  heldKeys_.clear();
 }
 
 void TerminalDisplay::Redraw() {
@@ -97,44 +163,86 @@ void TerminalDisplay::Service(Machine& machine) {
   }
   if (signals.resized) {
     ReadSize();
+    PauseWhileTooSmall(machine);
     Redraw();
   }
-  ReadInput(machine);
-  decoder_.Expire(machine.clock.WallNow(), events_);
+  ReadInput();
+  decoder_.Expire(RealNow(), events_);
   HandleEvents(machine);
+  if (probing_ && RealNow() >= probeEndsAt_) probing_ = false;
   FlushPending();
 }
 
-void TerminalDisplay::ReadInput(Machine& machine) {
+void TerminalDisplay::ReadInput() {
   char buffer[4096];
   while (true) {
     const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), machine.clock.WallNow(),
-                  events_);
+    // End of input, or the terminal is gone: nobody can type or see any more.
+    if (got == 0 || (got < 0 && errno == EIO)) Lost("the terminal has gone away");
+    // Interrupted (SIGTTIN in the background, say): the main loop sees to the signal first.
+    if (got < 0) break;
+    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), RealNow(), events_);
   }
-  HandleEvents(machine);
 }
 
 void TerminalDisplay::HandleEvents(Machine& machine) {
-  for (const TerminalEvent& event : events_) {
+  // Taken out first: a suspension among them handles events of its own.
+  std::vector<TerminalEvent> events;
+  events.swap(events_);
+  for (const TerminalEvent& event : events) {
     switch (event.kind) {
       case TerminalEvent::Kind::Key:
-        machine.keyboard.Push(event.key, KeyOrigin::Display);
+        if (pausedForSize_)
+          heldKeys_.push_back(event.key);
+        else
+          machine.keyboard.Push(event.key, KeyOrigin::Display);
         break;
       case TerminalEvent::Kind::Break:
         machine.keyboard.RequestBreak();
+        breakSeen_ = true;
+        PauseWhileTooSmall(machine);
         break;
       case TerminalEvent::Kind::Suspend:
         Suspend(machine);
         break;
       case TerminalEvent::Kind::Reply:
-        TakeFeatureReply(event.reply, features_);
+        TakeReply(machine, event.reply);
         break;
     }
   }
-  events_.clear();
+}
+
+void TerminalDisplay::TakeReply(Machine& machine, const std::string& reply) {
+  if (pacer_.TakeAnswer(reply) || !probing_) return;
+  TakeFeatureReply(reply, features_);
+  if (!features_.answered) return;
+  probing_ = false;
+  ReadSize();  // the cell size may have come with the answers
+  PauseWhileTooSmall(machine);
+  if (started_) UseFeatures();
+}
+
+void TerminalDisplay::AwaitAnswers() {
+  const std::int64_t giveUp = RealNow() + kAnswersBeforeGivingBackNs;
+  while (pacer_.Waiting() || probing_) {
+    const std::int64_t now = RealNow();
+    if (now >= giveUp) break;
+    pollfd polled{fd_, POLLIN, 0};
+    const int timeoutMs = static_cast<int>((giveUp - now + 999'999) / 1'000'000);
+    if (::poll(&polled, 1, timeoutMs) <= 0 || HungUp(polled.revents)) break;
+    char buffer[4096];
+    const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+    if (got <= 0) break;
+    std::vector<TerminalEvent> events;
+    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), RealNow(), events);
+    for (const TerminalEvent& event : events) {
+      if (event.kind != TerminalEvent::Kind::Reply) continue;
+      if (!pacer_.TakeAnswer(event.reply) && probing_) {
+        TakeFeatureReply(event.reply, features_);
+        if (features_.answered) probing_ = false;
+      }
+    }
+  }
 }
 
 bool TerminalDisplay::NeedsFrame(const Machine& machine, MachineTime moment) const {
@@ -148,7 +256,8 @@ bool TerminalDisplay::NeedsFrame(const Machine& machine, MachineTime moment) con
 
 MachineTime TerminalDisplay::NextFrameWanted(const Machine& machine, MachineTime moment,
                                              MachineTime wall) const {
-  if (!pending_.empty()) return kNever;  // the terminal's readiness wakes us instead
+  // The terminal's readiness, or its answer, wakes us instead.
+  if (!pending_.empty() || pausedForSize_) return kNever;
   if (NeedsFrame(machine, moment))
     return std::max({FrameStart(lastFrame_ + 1), lastFrameWall_ + kShortestFrameGap, wall});
   if (machine.mode == VideoMode::Text && PageHasBlink(machine.textPage))
@@ -167,37 +276,50 @@ void TerminalDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wake
   while (true) {
     Service(machine);
     const MachineTime wall = machine.clock.WallNow();
+    const std::int64_t real = RealNow();
     if (wakeOnInput && (machine.keyboard.HasCode() || machine.keyboard.BreakRequested())) {
       machine.clock.CatchUpWithWall();
       return;
     }
     // Machine time has got as far as the wall clock, or to the deadline if it lags behind.
     const MachineTime moment = std::min(wall, deadline);
-    if (pending_.empty() && FrameAt(moment) > lastFrame_ &&
-        wall >= lastFrameWall_ + kShortestFrameGap && NeedsFrame(machine, moment))
+    const bool wanted = NeedsFrame(machine, moment);
+    if (!FitsTextPage(size_))
+      ShowSizeNotice();
+    else if (wanted && pending_.empty() && pacer_.MaySend(real) && FrameAt(moment) > lastFrame_ &&
+             wall >= lastFrameWall_ + kShortestFrameGap)
       Present(machine, moment, wall);
     if (wall >= deadline) {
       machine.clock.AdvanceTo(deadline);
       return;
     }
-    MachineTime wakeAt = std::min(deadline, NextFrameWanted(machine, moment, wall));
-    if (const auto giveUp = decoder_.GiveUpAt()) wakeAt = std::min(wakeAt, *giveUp);
-    Sleep(wall, wakeAt);
+    std::int64_t waitNs = kNever;
+    auto until = [&waitNs](std::int64_t delay) {
+      waitNs = std::min(waitNs, std::max<std::int64_t>(0, delay));
+    };
+    if (!pausedForSize_) {
+      const MachineTime frameAt = NextFrameWanted(machine, moment, wall);
+      if (!pacer_.MaySend(real)) {
+        if (wanted)
+          if (const auto giveUp = pacer_.GiveUpAt()) until(*giveUp - real);
+      } else if (frameAt != kNever) {
+        until(frameAt - wall);
+      }
+      if (deadline != kNever) until(deadline - wall);
+    }
+    if (const auto giveUp = decoder_.GiveUpAt()) until(*giveUp - real);
+    Sleep(waitNs);
   }
 }
 
-void TerminalDisplay::Sleep(MachineTime wall, MachineTime wakeAt) {
+void TerminalDisplay::Sleep(std::int64_t waitNs) {
   pollfd polled[2] = {{fd_, static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0},
                       {TerminalSignalDescriptor(), POLLIN, 0}};
   const nfds_t count = polled[1].fd >= 0 ? 2 : 1;
-  if (wakeAt == kNever) {
-    ::ppoll(polled, count, nullptr, nullptr);
-    return;
-  }
-  const MachineTime wait = std::max<MachineTime>(0, wakeAt - wall);
-  const timespec timeout{static_cast<time_t>(wait / 1'000'000'000),
-                         static_cast<long>(wait % 1'000'000'000)};
-  ::ppoll(polled, count, &timeout, nullptr);
+  const timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000),
+                         static_cast<long>(waitNs % 1'000'000'000)};
+  const int ready = ::ppoll(polled, count, waitNs == kNever ? nullptr : &timeout, nullptr);
+  if (ready > 0 && HungUp(polled[0].revents)) Lost("the terminal has gone away");
 }
 
 void TerminalDisplay::Poll(Machine& machine) {
@@ -218,14 +340,13 @@ void TerminalDisplay::Present(const Machine& machine, MachineTime moment, Machin
     shown_.textPage = machine.textPage;
   shown_.cursor = machine.CursorVisible() ? machine.cursor : CursorPosition{-1, -1};
 
-  if (!FitsTextPage(size_)) {
-    ShowSizeNotice();
-    return;
-  }
   noticeShown_ = false;
   std::string frame;
   composer_->Compose(machine, size_, shown_.blinkShown, features_.synchronizedOutput, frame);
+  if (frame.empty()) return;
   if (features_.synchronizedOutput) WrapSynchronized(frame);
+  frame += FramePacer::kQuery;
+  pacer_.Sent(RealNow());
   Send(std::move(frame));
 }
 
@@ -241,15 +362,20 @@ void TerminalDisplay::ShowSizeNotice() {
 void TerminalDisplay::Suspend(Machine& machine) {
   RemoveImageNow();
   // The frame under way is of no use after the suspension (the bytes that give the terminal
-  // back cancel a sequence it cut short).
+  // back cancel a sequence it cut short); its query never went out.
+  if (!pending_.empty()) pacer_.Forget();
   pending_.clear();
   pendingFrom_ = 0;
+  AwaitAnswers();
   // Machine time stands still while the program is stopped, so that a transition goes on
   // where it was.
-  machine.clock.PauseWall();
-  SuspendProgram();
-  machine.clock.ResumeWall();
+  if (!pausedForSize_) machine.clock.PauseWall();
+  const bool back = SuspendProgram();
+  if (!pausedForSize_) machine.clock.ResumeWall();
+  if (!back) Lost("the terminal cannot be had again: the program was left in the background");
+  pacer_.Forget();
   ReadSize();
+  PauseWhileTooSmall(machine);
   Redraw();
 }
 
@@ -302,12 +428,31 @@ void TerminalDisplay::Stop(const Machine& machine) {
     return;
   }
   RemoveImageNow();
+  if (!pending_.empty()) pacer_.Forget();  // the last query never went out
+  FlushPending();
+  AwaitAnswers();
   GiveBackTerminal();
   WriteAll(fd_, PageTextUpToCursor(machine));
   ReleaseTerminal();
 }
 
+std::string TerminalUnfit() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0')
+    return "the terminal display needs to know the terminal: TERM is not set";
+  if (!ReadTerminfoColours().placesCursor)
+    return std::string(
+               "the terminal display needs a terminal that can place its cursor, and "
+               "TERM=") +
+           term + " cannot";
+  return {};
+}
+
 void OpenTerminalDisplay(const Options& options, DisplayOpening& opening) {
+  if (std::string unfit = TerminalUnfit(); !unfit.empty()) {
+    opening.error = std::move(unfit);
+    return;
+  }
   const int fd = OpenControllingTerminal();
   if (fd < 0) {
     opening.error = "the terminal display needs a terminal, and this process has none";

@@ -1,6 +1,7 @@
 // The terminal display: the whole machine in the controlling terminal, on the real clock.
 // Frames go out at most once a display frame and 60 times a second, as the changes since the
-// last frame; a terminal that takes them slowly gets fewer, and the machine never waits for it.
+// last frame, and each only once the terminal has answered after the one before: a slow or
+// distant terminal gets fewer, and the machine never waits for it.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/display/terminal_frame.h"
 #include "platform/display/terminal_keys.h"
 #include "platform/display/terminal_layout.h"
+#include "platform/display/terminal_pacing.h"
 
 namespace zdn {
 
@@ -47,10 +49,14 @@ class TerminalDisplay final : public Display {
   };
 
   void Service(Machine& machine);
-  void ReadInput(Machine& machine);
+  void ReadInput();
   void HandleEvents(Machine& machine);
+  void TakeReply(Machine& machine, const std::string& reply);
   void ProbeFeatures(Machine& machine);
+  void UseFeatures();
   void ReadSize();
+  void PauseWhileTooSmall(Machine& machine);
+  void AwaitAnswers();
   bool NeedsFrame(const Machine& machine, MachineTime moment) const;
   MachineTime NextFrameWanted(const Machine& machine, MachineTime moment, MachineTime wall) const;
   void Present(const Machine& machine, MachineTime moment, MachineTime wall);
@@ -60,7 +66,8 @@ class TerminalDisplay final : public Display {
   void Send(std::string&& bytes);
   void FlushPending();
   void Redraw();
-  void Sleep(MachineTime wall, MachineTime wakeAt);
+  void Sleep(std::int64_t waitNs);
+  [[noreturn]] void Lost(const std::string& why);
 
   int fd_;
   ColourDepth depth_;
@@ -70,8 +77,19 @@ class TerminalDisplay final : public Display {
   KeyDecoder decoder_;
   std::vector<TerminalEvent> events_;
   std::unique_ptr<FrameComposer> composer_;
+  ImageKind imageKind_ = ImageKind::None;
+  // The answers to the queries of the start are taken until the last of them comes, however
+  // late; none is taken after that, or from a terminal that never answers.
+  bool probing_ = false;
+  std::int64_t probeEndsAt_ = 0;
+  FramePacer pacer_;
   TerminalSize size_{};
   bool noticeShown_ = false;
+  // While the page cannot be shown, the machine clock stands still and keys wait, so that
+  // nothing happens unseen; Ctrl+Break ends that.
+  bool pausedForSize_ = false;
+  bool breakSeen_ = false;
+  std::vector<KeyStroke> heldKeys_;
   Shown shown_;
   std::int64_t lastFrame_ = -1;    // machine frame of the last frame sent
   MachineTime lastFrameWall_ = 0;  // and the wall clock then
@@ -80,7 +98,11 @@ class TerminalDisplay final : public Display {
   std::uint64_t bytesSent_ = 0;
 };
 
-// The terminal display for the command line's options, or why there is none.
+// The terminal display for the command line's options, or why there is none: a terminal that
+// cannot place its cursor (TERM unset, dumb, or without cursor addressing) is none.
 void OpenTerminalDisplay(const Options& options, DisplayOpening& opening);
+
+// Why the terminal named by $TERM cannot show the program; empty when it can.
+std::string TerminalUnfit();
 
 }  // namespace zdn

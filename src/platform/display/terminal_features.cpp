@@ -3,6 +3,8 @@
 #include <charconv>
 #include <vector>
 
+#include "platform/display/terminal_layout.h"
+
 namespace zdn {
 namespace {
 
@@ -21,6 +23,20 @@ std::vector<int> Numbers(std::string_view text) {
 
 }  // namespace
 
+std::string FeatureQueries(bool multiplexed) {
+  std::string queries = "\x1b[?2026$p";  // synchronized output?
+  if (!multiplexed) queries += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";  // kitty graphics?
+  queries += "\x1b[16t";  // cell size in pixels?
+  queries += "\x1b[c";    // device attributes (sixel is 4)
+  return queries;
+}
+
+bool InsideMultiplexer(const char* tmux, const char* sty, const char* term) {
+  auto set = [](const char* value) { return value != nullptr && *value != '\0'; };
+  const std::string_view name = term != nullptr ? term : "";
+  return set(tmux) || set(sty) || name.starts_with("screen") || name.starts_with("tmux");
+}
+
 void TakeFeatureReply(std::string_view reply, TerminalFeatures& features) {
   if (reply.starts_with("\x1b_G")) {
     if (reply.find(";OK") != std::string_view::npos) features.kittyGraphics = true;
@@ -35,7 +51,8 @@ void TakeFeatureReply(std::string_view reply, TerminalFeatures& features) {
     features.synchronizedOutput = !numbers.empty() && (numbers[0] == 1 || numbers[0] == 2);
   } else if (final == 't') {
     const auto numbers = Numbers(body);
-    if (numbers.size() == 3 && numbers[0] == 6 && numbers[1] > 0 && numbers[2] > 0) {
+    auto usable = [](int pixels) { return pixels >= 1 && pixels <= kLargestCellPixels; };
+    if (numbers.size() == 3 && numbers[0] == 6 && usable(numbers[1]) && usable(numbers[2])) {
       features.cellPixelHeight = numbers[1];
       features.cellPixelWidth = numbers[2];
     }

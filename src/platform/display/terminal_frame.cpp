@@ -2,6 +2,20 @@
 
 namespace zdn {
 
+namespace {
+
+// Pixels the terminal told, and an image of a size one can allocate.
+bool ImageFits(TerminalSize size, bool reserveLastRow) {
+  if (size.columns <= 0 || size.rows <= 0 || size.pixelWidth < size.columns ||
+      size.pixelHeight < size.rows)
+    return false;
+  const CellArea area = PictureArea(size, reserveLastRow);
+  return area.columns * (size.pixelWidth / size.columns) <= kLargestImagePixels &&
+         area.rows * (size.pixelHeight / size.rows) <= kLargestImagePixels;
+}
+
+}  // namespace
+
 FrameComposer::FrameComposer(ColourDepth depth, ImageKind images)
     : depth_(depth),
       encoder_(depth),
@@ -22,11 +36,10 @@ void FrameComposer::Compose(const Machine& machine, TerminalSize size, bool blin
   grid_.Fill(BorderCell(machine, depth_));
   CursorPlacement cursor;
   const bool asImage = machine.mode == VideoMode::Graphics && image_ != nullptr &&
-                       size.columns > 0 && size.rows > 0 && size.pixelWidth >= size.columns &&
-                       size.pixelHeight >= size.rows;
+                       ImageFits(size, image_->NeedsRowBelow());
   std::string image;
   if (machine.mode == VideoMode::Text) {
-    const CellArea area = TextPageArea(size);
+    const CellArea area = TextPageArea(size, machine.CursorVisible() ? machine.cursor.row : -1);
     DrawTextPage(machine, blinkShown, depth_, area, grid_);
     if (machine.CursorVisible())
       cursor = {true, area.left + machine.cursor.column, area.top + machine.cursor.row};

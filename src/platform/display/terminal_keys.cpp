@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <iterator>
 
 #include "platform/cp437.h"
 
@@ -34,6 +35,23 @@ constexpr std::array kLetterKeys = {
     LetterKey{'S', kF1 + 3}, LetterKey{'Z', kShiftTab},
 };
 
+// Alt and a letter, digit, "-" or "=": the PC's keys with Alt held give no character, only
+// the key's scan code; terminals send them as Esc and the character.
+constexpr std::string_view kAltLetterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+constexpr std::uint8_t kAltLetterRowScans[] = {0x10, 0x1E, 0x2C};
+constexpr std::string_view kAltDigits = "1234567890-=";
+constexpr std::uint8_t kAltDigitScan = 0x78;
+
+std::optional<std::uint8_t> AltScan(char c) {
+  const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  for (std::size_t row = 0; row < std::size(kAltLetterRows); ++row)
+    if (const auto at = kAltLetterRows[row].find(lower); at != std::string_view::npos)
+      return static_cast<std::uint8_t>(kAltLetterRowScans[row] + at);
+  if (const auto at = kAltDigits.find(c); at != std::string_view::npos)
+    return static_cast<std::uint8_t>(kAltDigitScan + at);
+  return std::nullopt;
+}
+
 struct NumberKey {
   int number;
   std::uint8_t scan;
@@ -63,8 +81,9 @@ void AddLetterKey(char final, std::vector<TerminalEvent>& events) {
 void AddCsi(std::string_view sequence, std::string_view parameters, std::string_view between,
             char final, std::vector<TerminalEvent>& events) {
   const bool privateForm = !parameters.empty() && (parameters[0] < '0' || parameters[0] > ';');
-  // Answers: DA (c), DECRQM ($y), window reports (t); keys never take these forms.
-  if (privateForm || !between.empty() || final == 'c' || final == 't') {
+  // Answers: DA (c), DECRQM ($y), window reports (t), device status (n); keys never take
+  // these forms.
+  if (privateForm || !between.empty() || final == 'c' || final == 't' || final == 'n') {
     events.push_back({TerminalEvent::Kind::Reply, {}, std::string(sequence)});
     return;
   }
@@ -132,7 +151,13 @@ std::size_t DecodeOne(std::string_view in, bool giveUp, std::vector<TerminalEven
       if (in.size() >= kLongestString) return kOverlongString;
       return incomplete();
     }
-    return esc();  // Esc, then the next byte as a key of its own (Alt+key)
+    if (const auto scan = AltScan(kind)) {
+      events.push_back(Extended(*scan));
+      return 2;
+    }
+    // Alt with another printable character: a key the PC's keyboard gives nothing for.
+    if (kind > 0x20 && kind < 0x7F) return 2;
+    return esc();  // Esc, then the next byte as a key of its own
   }
   switch (lead) {
     case 0x00:
