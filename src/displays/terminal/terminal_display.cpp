@@ -1,0 +1,464 @@
+#include "displays/terminal/terminal_display.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "displays/terminal/terminal_terminfo.h"
+#include "displays/terminal/terminal_tty.h"
+#include "machine/exit_chain.h"
+#include "machine/host_output.h"
+
+namespace zdn {
+namespace {
+
+// 60 frames a second at most, however fast the machine's frames go by.
+constexpr MachineTime kShortestFrameGap = 1'000'000'000 / 60;
+// How long the start waits for the answers to its queries; the run goes on without them
+// after that, and takes them up when they come (a link with a long round trip).
+constexpr std::int64_t kFeatureWaitNs = 250'000'000;
+// How long answers are taken after the queries; a terminal that never answers the last one
+// is taken at its word no longer.
+constexpr std::int64_t kLateAnswersNs = 10'000'000'000;
+// How long the terminal may take to answer before it is given back: answers that came after
+// would go to the shell as if typed.
+constexpr std::int64_t kAnswersBeforeGivingBackNs = 1'000'000'000;
+// The terminal went away or could not be had (the exit status of a lost display).
+constexpr int kDisplayLostExitCode = 248;
+
+// The real steady clock in nanoseconds: for the terminal's own timing (escape sequences,
+// answers), which goes on while the machine clock stands still.
+std::int64_t RealNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool SameCursor(const Machine& machine, CursorPosition shown) {
+  if (!machine.CursorVisible()) return !shown.OnPage();
+  return machine.cursor.column == shown.column && machine.cursor.row == shown.row;
+}
+
+std::string SizeNotice(TerminalSize size) {
+  std::string notice = "This terminal is " + std::to_string(size.columns) + " x " +
+                       std::to_string(size.rows) + ": make the terminal at least " +
+                       std::to_string(kTextColumns) + " x " + std::to_string(kFewestRows) + ".";
+  if (size.columns > 0 && notice.size() > static_cast<std::size_t>(size.columns))
+    notice.resize(static_cast<std::size_t>(size.columns));
+  return notice;
+}
+
+bool HungUp(short events) {
+  return (events & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+}  // namespace
+
+TerminalDisplay::TerminalDisplay(int fd, ColourDepth depth)
+    : fd_(fd), depth_(depth), composer_(std::make_unique<FrameComposer>(depth, ImageKind::None)) {}
+
+TerminalDisplay::~TerminalDisplay() {
+  if (stopped_) return;
+  if (started_)
+    ReleaseTerminal();
+  else
+    ::close(fd_);
+}
+
+void TerminalDisplay::Lost(const std::string& why) {
+  stopped_ = true;
+  ReleaseTerminal();
+  RunExitSteps();
+  throw ProgramTermination{kDisplayLostExitCode, {}, "zdnapp: " + why};
+}
+
+void TerminalDisplay::Start(Machine& machine) {
+  if (started_ || stopped_) return;
+  if (!TakeTerminal(fd_)) {
+    stopped_ = true;
+    ::close(fd_);
+    RunExitSteps();
+    throw ProgramTermination{
+        kDisplayLostExitCode, {}, "zdnapp: the terminal cannot be had from the background"};
+  }
+  started_ = true;
+  ProbeFeatures(machine);
+  ReadSize();
+  PauseWhileTooSmall(machine);
+  Redraw();
+}
+
+void TerminalDisplay::ProbeFeatures(Machine& machine) {
+  probing_ = true;
+  const std::int64_t sentAt = RealNow();
+  probeEndsAt_ = sentAt + kLateAnswersNs;
+  Send(FeatureQueries(
+      InsideMultiplexer(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM"))));
+  while (probing_) {
+    const std::int64_t waited = RealNow() - sentAt;
+    if (waited >= kFeatureWaitNs) break;
+    pollfd polled{fd_, POLLIN, 0};
+    const int timeoutMs = static_cast<int>((kFeatureWaitNs - waited + 999'999) / 1'000'000);
+    if (::poll(&polled, 1, timeoutMs) < 0 && errno != EINTR) break;
+    if (HungUp(polled.revents)) Lost("the terminal has gone away");
+    FlushPending();
+    ReadInput();
+    HandleEvents(machine);
+  }
+  UseFeatures();
+}
+
+void TerminalDisplay::UseFeatures() {
+  const ImageKind kind = ChooseImageKind(
+      features_, InsideMultiplexer(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM")));
+  if (kind == imageKind_) return;
+  // Answers that came late: the picture is drawn by the new means from the next frame on.
+  std::string removal;
+  composer_->RemoveImage(removal);
+  Send(std::move(removal));
+  imageKind_ = kind;
+  composer_ = std::make_unique<FrameComposer>(depth_, kind);
+  Redraw();
+}
+
+void TerminalDisplay::ReadSize() {
+  winsize window{};
+  if (::ioctl(fd_, TIOCGWINSZ, &window) != 0) return;
+  size_ = MeasuredSize(window.ws_col, window.ws_row, window.ws_xpixel, window.ws_ypixel,
+                       features_.cellPixelWidth, features_.cellPixelHeight);
+}
+
+void TerminalDisplay::PauseWhileTooSmall(Machine& machine) {
+  const bool pause = !FitsTextPage(size_) && !breakSeen_;
+  if (pause == pausedForSize_) return;
+  pausedForSize_ = pause;
+  if (pause) {
+    machine.clock.PauseWall();
+    return;
+  }
+  machine.clock.ResumeWall();
+  for (const KeyStroke& key : heldKeys_) machine.keyboard.Push(key, KeyOrigin::Display);
+  heldKeys_.clear();
+}
+
+void TerminalDisplay::Redraw() {
+  composer_->Forget();
+  shown_.valid = false;
+  noticeShown_ = false;
+}
+
+void TerminalDisplay::Service(Machine& machine) {
+  const TerminalSignals signals = TakeTerminalSignals();
+  if (signals.suspendRequested) Suspend(machine);
+  if (signals.continued) {
+    ReassertRawMode();
+    Redraw();
+  }
+  if (signals.resized) {
+    ReadSize();
+    PauseWhileTooSmall(machine);
+    Redraw();
+  }
+  ReadInput();
+  decoder_.Expire(RealNow(), events_);
+  HandleEvents(machine);
+  if (probing_ && RealNow() >= probeEndsAt_) probing_ = false;
+  FlushPending();
+}
+
+void TerminalDisplay::ReadInput() {
+  char buffer[4096];
+  while (true) {
+    const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+    // End of input, or the terminal is gone: nobody can type or see any more.
+    if (got == 0 || (got < 0 && errno == EIO)) Lost("the terminal has gone away");
+    // Interrupted (SIGTTIN in the background, say): the main loop sees to the signal first.
+    if (got < 0) break;
+    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), RealNow(), events_);
+  }
+}
+
+void TerminalDisplay::HandleEvents(Machine& machine) {
+  // Taken out first: a suspension among them handles events of its own.
+  std::vector<TerminalEvent> events;
+  events.swap(events_);
+  for (const TerminalEvent& event : events) {
+    switch (event.kind) {
+      case TerminalEvent::Kind::Key:
+        if (pausedForSize_)
+          heldKeys_.push_back(event.key);
+        else
+          machine.keyboard.Push(event.key, KeyOrigin::Display);
+        break;
+      case TerminalEvent::Kind::Break:
+        machine.keyboard.RequestBreak();
+        breakSeen_ = true;
+        PauseWhileTooSmall(machine);
+        break;
+      case TerminalEvent::Kind::Suspend:
+        Suspend(machine);
+        break;
+      case TerminalEvent::Kind::Reply:
+        TakeReply(machine, event.reply);
+        break;
+    }
+  }
+}
+
+void TerminalDisplay::TakeReply(Machine& machine, const std::string& reply) {
+  if (pacer_.TakeAnswer(reply) || !probing_) return;
+  TakeFeatureReply(reply, features_);
+  if (!features_.answered) return;
+  probing_ = false;
+  ReadSize();  // the cell size may have come with the answers
+  PauseWhileTooSmall(machine);
+  if (started_) UseFeatures();
+}
+
+void TerminalDisplay::AwaitAnswers() {
+  const std::int64_t giveUp = RealNow() + kAnswersBeforeGivingBackNs;
+  while (pacer_.Waiting() || probing_) {
+    const std::int64_t now = RealNow();
+    if (now >= giveUp) break;
+    pollfd polled{fd_, POLLIN, 0};
+    const int timeoutMs = static_cast<int>((giveUp - now + 999'999) / 1'000'000);
+    if (::poll(&polled, 1, timeoutMs) <= 0 || HungUp(polled.revents)) break;
+    char buffer[4096];
+    const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+    if (got <= 0) break;
+    std::vector<TerminalEvent> events;
+    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), RealNow(), events);
+    for (const TerminalEvent& event : events) {
+      if (event.kind != TerminalEvent::Kind::Reply) continue;
+      if (!pacer_.TakeAnswer(event.reply) && probing_) {
+        TakeFeatureReply(event.reply, features_);
+        if (features_.answered) probing_ = false;
+      }
+    }
+  }
+}
+
+bool TerminalDisplay::NeedsFrame(const Machine& machine, MachineTime moment) const {
+  if (!shown_.valid || shown_.size != size_ || shown_.mode != machine.mode ||
+      shown_.dac != machine.dac)
+    return true;
+  if (machine.mode == VideoMode::Graphics) return shown_.frameBuffer != machine.frameBuffer;
+  return shown_.textPage != machine.textPage || !SameCursor(machine, shown_.cursor) ||
+         (BlinkShown(FrameAt(moment)) != shown_.blinkShown && PageHasBlink(machine.textPage));
+}
+
+MachineTime TerminalDisplay::NextFrameWanted(const Machine& machine, MachineTime moment,
+                                             MachineTime wall) const {
+  // The terminal's readiness, or its answer, wakes us instead.
+  if (!pending_.empty() || pausedForSize_) return kNever;
+  if (NeedsFrame(machine, moment))
+    return std::max({FrameStart(lastFrame_ + 1), lastFrameWall_ + kShortestFrameGap, wall});
+  if (machine.mode == VideoMode::Text && PageHasBlink(machine.textPage))
+    return NextBlinkChange(moment);
+  return kNever;
+}
+
+void TerminalDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) {
+  if (!started_) {
+    const MachineTime wall = machine.clock.WallNow();
+    if (deadline != kNever && deadline > wall)
+      std::this_thread::sleep_for(std::chrono::nanoseconds(deadline - wall));
+    machine.clock.AdvanceTo(deadline == kNever ? machine.clock.WallNow() : deadline);
+    return;
+  }
+  while (true) {
+    Service(machine);
+    const MachineTime wall = machine.clock.WallNow();
+    const std::int64_t real = RealNow();
+    if (wakeOnInput && (machine.keyboard.HasCode() || machine.keyboard.BreakRequested())) {
+      machine.clock.CatchUpWithWall();
+      return;
+    }
+    // Machine time has got as far as the wall clock, or to the deadline if it lags behind.
+    const MachineTime moment = std::min(wall, deadline);
+    const bool wanted = NeedsFrame(machine, moment);
+    if (!FitsTextPage(size_))
+      ShowSizeNotice();
+    else if (wanted && pending_.empty() && pacer_.MaySend(real) && FrameAt(moment) > lastFrame_ &&
+             wall >= lastFrameWall_ + kShortestFrameGap)
+      Present(machine, moment, wall);
+    if (wall >= deadline) {
+      machine.clock.AdvanceTo(deadline);
+      return;
+    }
+    std::int64_t waitNs = kNever;
+    auto until = [&waitNs](std::int64_t delay) {
+      waitNs = std::min(waitNs, std::max<std::int64_t>(0, delay));
+    };
+    if (!pausedForSize_) {
+      const MachineTime frameAt = NextFrameWanted(machine, moment, wall);
+      if (!pacer_.MaySend(real)) {
+        if (wanted)
+          if (const auto giveUp = pacer_.GiveUpAt()) until(*giveUp - real);
+      } else if (frameAt != kNever) {
+        until(frameAt - wall);
+      }
+      if (deadline != kNever) until(deadline - wall);
+    }
+    if (const auto giveUp = decoder_.GiveUpAt()) until(*giveUp - real);
+    Sleep(waitNs);
+  }
+}
+
+void TerminalDisplay::Sleep(std::int64_t waitNs) {
+  pollfd polled[2] = {{fd_, static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0},
+                      {TerminalSignalDescriptor(), POLLIN, 0}};
+  const nfds_t count = polled[1].fd >= 0 ? 2 : 1;
+  const timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000),
+                         static_cast<long>(waitNs % 1'000'000'000)};
+  const int ready = ::ppoll(polled, count, waitNs == kNever ? nullptr : &timeout, nullptr);
+  if (ready > 0 && HungUp(polled[0].revents)) Lost("the terminal has gone away");
+}
+
+void TerminalDisplay::Poll(Machine& machine) {
+  if (started_) Service(machine);
+}
+
+void TerminalDisplay::Present(const Machine& machine, MachineTime moment, MachineTime wall) {
+  lastFrame_ = FrameAt(moment);
+  lastFrameWall_ = wall;
+  shown_.valid = true;
+  shown_.size = size_;
+  shown_.mode = machine.mode;
+  shown_.dac = machine.dac;
+  shown_.blinkShown = BlinkShown(FrameAt(moment));
+  if (machine.mode == VideoMode::Graphics)
+    shown_.frameBuffer = machine.frameBuffer;
+  else
+    shown_.textPage = machine.textPage;
+  shown_.cursor = machine.CursorVisible() ? machine.cursor : CursorPosition{-1, -1};
+
+  noticeShown_ = false;
+  std::string frame;
+  composer_->Compose(machine, size_, shown_.blinkShown, features_.synchronizedOutput, frame);
+  if (frame.empty()) return;
+  if (features_.synchronizedOutput) WrapSynchronized(frame);
+  frame += FramePacer::kQuery;
+  pacer_.Sent(RealNow());
+  Send(std::move(frame));
+}
+
+void TerminalDisplay::ShowSizeNotice() {
+  if (noticeShown_) return;
+  noticeShown_ = true;
+  std::string notice;
+  composer_->RemoveImage(notice);
+  composer_->Forget();
+  Send(notice + "\x1b[0m\x1b[?25l\x1b[2J\x1b[H" + SizeNotice(size_));
+}
+
+void TerminalDisplay::Suspend(Machine& machine) {
+  RemoveImageNow();
+  // The frame under way is of no use after the suspension (the bytes that give the terminal
+  // back cancel a sequence it cut short); its query never went out.
+  if (!pending_.empty()) pacer_.Forget();
+  pending_.clear();
+  pendingFrom_ = 0;
+  AwaitAnswers();
+  // Machine time stands still while the program is stopped, so that a transition goes on
+  // where it was.
+  if (!pausedForSize_) machine.clock.PauseWall();
+  const bool back = SuspendProgram();
+  if (!pausedForSize_) machine.clock.ResumeWall();
+  if (!back) Lost("the terminal cannot be had again: the program was left in the background");
+  pacer_.Forget();
+  ReadSize();
+  PauseWhileTooSmall(machine);
+  Redraw();
+}
+
+void TerminalDisplay::RemoveImageNow() {
+  // Only between frames: in the middle of one the terminal is about to be given back anyway,
+  // leaving the alternate screen and what is on it.
+  if (!pending_.empty()) return;
+  std::string removal;
+  composer_->RemoveImage(removal);
+  Send(std::move(removal));
+}
+
+void TerminalDisplay::Send(std::string&& bytes) {
+  if (bytes.empty()) return;
+  if (pending_.empty()) {
+    pending_ = std::move(bytes);
+    pendingFrom_ = 0;
+  } else {
+    pending_ += bytes;
+  }
+  FlushPending();
+}
+
+void TerminalDisplay::FlushPending() {
+  if (pending_.empty()) return;
+  const ssize_t written =
+      ::write(fd_, pending_.data() + pendingFrom_, pending_.size() - pendingFrom_);
+  if (written < 0) {
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+    // The terminal is gone (hung up): nothing more can be shown.
+    pending_.clear();
+    pendingFrom_ = 0;
+    MarkOutputCut(false);
+    return;
+  }
+  bytesSent_ += static_cast<std::uint64_t>(written);
+  pendingFrom_ += static_cast<std::size_t>(written);
+  if (pendingFrom_ == pending_.size()) {
+    pending_.clear();
+    pendingFrom_ = 0;
+  }
+  MarkOutputCut(!pending_.empty());
+}
+
+void TerminalDisplay::Stop(const Machine& machine) {
+  if (stopped_) return;
+  stopped_ = true;
+  if (!started_) {
+    ::close(fd_);
+    return;
+  }
+  RemoveImageNow();
+  if (!pending_.empty()) pacer_.Forget();  // the last query never went out
+  FlushPending();
+  AwaitAnswers();
+  GiveBackTerminal();
+  WriteAll(fd_, PageTextUpToCursor(machine));
+  ReleaseTerminal();
+}
+
+std::string TerminalUnfit() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0')
+    return "the terminal display needs to know the terminal: TERM is not set";
+  if (!ReadTerminfoColours().placesCursor)
+    return std::string(
+               "the terminal display needs a terminal that can place its cursor, and "
+               "TERM=") +
+           term + " cannot";
+  return {};
+}
+
+std::unique_ptr<Display> OpenTerminalDisplay(ColourDepth colours, std::string& error) {
+  if (std::string unfit = TerminalUnfit(); !unfit.empty()) {
+    error = std::move(unfit);
+    return nullptr;
+  }
+  const int fd = OpenControllingTerminal();
+  if (fd < 0) {
+    error = "the terminal display needs a terminal, and this process has none";
+    return nullptr;
+  }
+  return std::make_unique<TerminalDisplay>(fd, ChooseColourDepth(colours));
+}
+
+}  // namespace zdn

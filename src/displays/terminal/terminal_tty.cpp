@@ -1,0 +1,307 @@
+#include "displays/terminal/terminal_tty.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <exception>
+#include <memory>
+#include <string_view>
+
+#include "machine/text_file.h"
+
+namespace zdn {
+namespace {
+
+// Cancel (a sequence cut short), then synchronized output off, standard colours, the
+// terminal's own cursor shape, cursor shown, normal screen.
+constexpr std::string_view kCancel = "\x18";
+constexpr std::string_view kLeave = "\x1b[?2026l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+// The alternate screen, the cursor hidden until a frame shows it, and the VGA's cursor: a
+// blinking underline.
+constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[3 q";
+
+// Every signal whose default action ends the process, so that none leaves the terminal raw;
+// the real-time signals (SIGRTMIN to SIGRTMAX, known only at run time) too.
+constexpr std::array kEndingSignals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE,   SIGUSR1,
+                                       SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF,
+                                       SIGSYS,  SIGTRAP, SIGPWR,  SIGSTKFLT, SIGIO};
+constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr std::array kStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+template <typename Each>
+void ForEachEndingSignal(Each each) {
+  for (int signal : kEndingSignals) each(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
+}
+
+// The signals held off while the terminal is given back, so that none finds it half given
+// back; and SIGTTOU, so that a program in the background can still give it back.
+sigset_t GivingBackMask() {
+  sigset_t mask;
+  sigemptyset(&mask);
+  ForEachEndingSignal([&mask](int signal) { sigaddset(&mask, signal); });
+  for (int signal : kCrashSignals) sigaddset(&mask, signal);
+  for (int signal : kStopSignals) sigaddset(&mask, signal);
+  return mask;
+}
+
+int ttyFd = -1;
+termios foundModes{};
+termios rawModes{};
+volatile std::sig_atomic_t taken = 0;
+volatile std::sig_atomic_t outputCut = 0;
+volatile std::sig_atomic_t resizedFlag = 0, continuedFlag = 0, suspendFlag = 0;
+int signalPipe[2] = {-1, -1};
+bool handlersInstalled = false;
+std::array<struct sigaction, NSIG> previousActions{};
+std::terminate_handler previousTerminate = nullptr;
+
+// A crash from a stack overflow leaves no stack for its handler: the crash signals are handled
+// on a stack of their own, which is ample for giving the terminal back.
+constexpr std::size_t kCrashStackBytes = 64 * 1024;
+std::unique_ptr<char[]> crashStack;
+stack_t previousStack{};
+
+void WriteAllSafely(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(ttyFd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void WakeMainLoop() {
+  const int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t ignored = ::write(signalPipe[1], &byte, 1);
+  errno = saved;
+}
+
+void OnEndingSignal(int signal) {
+  const int saved = errno;
+  GiveBackTerminal();
+  if (const char* pending = PendingTemporaryFile()) ::unlink(pending);
+  // The action the process had before: normally the default one, which ends it with this
+  // signal as its cause, once this handler returns.
+  ::sigaction(signal, &previousActions[static_cast<std::size_t>(signal)], nullptr);
+  ::raise(signal);
+  errno = saved;
+}
+
+void OnResize(int) {
+  resizedFlag = 1;
+  WakeMainLoop();
+}
+
+void OnContinue(int) {
+  continuedFlag = 1;
+  WakeMainLoop();
+}
+
+void OnStopRequest(int) {
+  suspendFlag = 1;
+  WakeMainLoop();
+}
+
+void OnTerminate() {
+  GiveBackTerminal();
+  if (const char* pending = PendingTemporaryFile()) ::unlink(pending);
+  if (previousTerminate != nullptr) previousTerminate();
+  std::abort();
+}
+
+void Install(int signal, void (*handler)(int), bool keepIgnored, int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  // One ending at a time: a second signal waits until the first has given the terminal back.
+  action.sa_mask = GivingBackMask();
+  action.sa_flags = flags;
+  struct sigaction& previous = previousActions[static_cast<std::size_t>(signal)];
+  ::sigaction(signal, &action, &previous);
+  // A signal the caller chose to ignore (nohup) stays ignored.
+  if (keepIgnored && previous.sa_handler == SIG_IGN) ::sigaction(signal, &previous, nullptr);
+}
+
+void InstallHandlers() {
+  if (handlersInstalled) return;
+  if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0)
+    signalPipe[0] = signalPipe[1] = -1;
+  ForEachEndingSignal([](int signal) { Install(signal, OnEndingSignal, true, SA_RESTART); });
+  const std::size_t stackBytes = std::max<std::size_t>(kCrashStackBytes, SIGSTKSZ);
+  crashStack = std::make_unique<char[]>(stackBytes);
+  stack_t stack{};
+  stack.ss_sp = crashStack.get();
+  stack.ss_size = stackBytes;
+  const bool onOwnStack = ::sigaltstack(&stack, &previousStack) == 0;
+  if (!onOwnStack) crashStack.reset();
+  for (int signal : kCrashSignals)
+    Install(signal, OnEndingSignal, false, SA_RESTART | (onOwnStack ? SA_ONSTACK : 0));
+  // Not restarted: a read or write of the terminal from the background gets SIGTTIN or SIGTTOU
+  // again each time it is restarted, for ever; interrupted, the main loop stops the program.
+  for (int signal : kStopSignals) Install(signal, OnStopRequest, true, 0);
+  Install(SIGWINCH, OnResize, false, SA_RESTART);
+  Install(SIGCONT, OnContinue, false, SA_RESTART);
+  previousTerminate = std::set_terminate(OnTerminate);
+  handlersInstalled = true;
+}
+
+void RemoveHandlers() {
+  if (!handlersInstalled) return;
+  auto restore = [](int signal) {
+    ::sigaction(signal, &previousActions[static_cast<std::size_t>(signal)], nullptr);
+  };
+  ForEachEndingSignal(restore);
+  for (int signal : kCrashSignals) restore(signal);
+  for (int signal : kStopSignals) restore(signal);
+  restore(SIGWINCH);
+  restore(SIGCONT);
+  if (crashStack) {
+    // The stack that was there before (a sanitizer's, say), or none.
+    ::sigaltstack(&previousStack, nullptr);
+    crashStack.reset();
+  }
+  std::set_terminate(previousTerminate);
+  handlersInstalled = false;
+}
+
+// A program in the background may not take the terminal: it stops, as programs that use the
+// terminal do, until it is brought to the foreground. False when that can never happen (its
+// process group is orphaned, so the stop signal is not acted on).
+bool WaitForForeground() {
+  while (true) {
+    // A terminal that is not this process's controlling one has no foreground to wait for.
+    const pid_t foreground = ::tcgetpgrp(ttyFd);
+    if (foreground < 0 || foreground == ::getpgrp()) return true;
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    ::sigaction(SIGTTOU, &stop, &ours);
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
+    continuedFlag = 0;
+    ::kill(0, SIGTTOU);  // the whole job stops, as the shell expects
+    ::sigaction(SIGTTOU, &ours, nullptr);
+    if (!continuedFlag) return false;
+  }
+}
+
+bool EnterRawMode() {
+  if (!WaitForForeground()) return false;
+  termios modes{};
+  if (::tcgetattr(ttyFd, &modes) != 0) return false;
+  foundModes = modes;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IXOFF);
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  modes.c_cflag |= CS8;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  if (::tcsetattr(ttyFd, TCSANOW, &modes) != 0) return false;
+  rawModes = modes;
+  ::fcntl(ttyFd, F_SETFL, ::fcntl(ttyFd, F_GETFL) | O_NONBLOCK);
+  taken = 1;
+  WriteAllSafely(kEnter);
+  return true;
+}
+
+}  // namespace
+
+int OpenControllingTerminal() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (!::isatty(fd)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool TakeTerminal(int fd) {
+  ttyFd = fd;
+  InstallHandlers();
+  if (EnterRawMode()) return true;
+  RemoveHandlers();
+  return false;
+}
+
+void GiveBackTerminal() {
+  const sigset_t mask = GivingBackMask();
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &mask, &before);
+  if (taken) {
+    const int flags = ::fcntl(ttyFd, F_GETFL);
+    if (flags >= 0) ::fcntl(ttyFd, F_SETFL, flags & ~O_NONBLOCK);
+    if (outputCut) WriteAllSafely(kCancel);
+    outputCut = 0;
+    WriteAllSafely(kLeave);
+    ::tcsetattr(ttyFd, TCSANOW, &foundModes);
+    // Only now: a signal that came meanwhile, held off until here, finds the work done.
+    taken = 0;
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+void ReassertRawMode() {
+  if (!taken) return;
+  ::tcsetattr(ttyFd, TCSANOW, &rawModes);
+  ::fcntl(ttyFd, F_SETFL, ::fcntl(ttyFd, F_GETFL) | O_NONBLOCK);
+}
+
+void ReleaseTerminal() {
+  GiveBackTerminal();
+  RemoveHandlers();
+  if (ttyFd >= 0) ::close(ttyFd);
+  ttyFd = -1;
+}
+
+void MarkOutputCut(bool cut) {
+  outputCut = cut ? 1 : 0;
+}
+
+bool SuspendProgram() {
+  GiveBackTerminal();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, &stop, &ours);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  ::raise(SIGTSTP);  // stops here until continued; a process of an orphaned group goes on
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  return EnterRawMode();
+}
+
+TerminalSignals TakeTerminalSignals() {
+  char drain[64];
+  while (signalPipe[0] >= 0 && ::read(signalPipe[0], drain, sizeof drain) > 0) {
+  }
+  TerminalSignals signals;
+  signals.resized = resizedFlag != 0;
+  signals.continued = continuedFlag != 0;
+  signals.suspendRequested = suspendFlag != 0;
+  resizedFlag = 0;
+  continuedFlag = 0;
+  suspendFlag = 0;
+  return signals;
+}
+
+int TerminalSignalDescriptor() {
+  return signalPipe[0];
+}
+
+}  // namespace zdn
