@@ -101,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {Scan(F(5)), Scan(kUp)}},
         DecoderCase{"a lone Esc, once its time is up", {"\x1b"}, {Char(27)}, true},
         DecoderCase{"Alt+letter and Alt+digit are the PC's two-code Alt keys, whatever the case",
-                    {"\x1bx\x1bQ\x1bm\x1b" "1\x1b" "0\x1b="},
+                    {"\x1bx\x1bQ\x1bm\x1b"
+                     "1\x1b"
+                     "0\x1b="},
                     {Scan(0x2D), Scan(0x10), Scan(0x32), Scan(0x78), Scan(0x81), Scan(0x83)}},
         DecoderCase{"Alt with a character the PC gives nothing for", {"\x1b.a"}, {Char('a')}},
         DecoderCase{"two Esc presses", {"\x1b\x1b"}, {Char(27), Char(27)}, true},

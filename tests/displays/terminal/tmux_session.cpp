@@ -64,6 +64,10 @@ std::string TmuxSession::Capture(bool escapes, bool history) {
               (history ? " -S -" : ""));
 }
 
+void TmuxSession::Resize(int columns, int rows) {
+  Tmux("resize-window -t test -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
 std::string TmuxSession::Format(const std::string& format) {
   std::string value = Tmux("display-message -p -t test " + Quote(format));
   while (!value.empty() && value.back() == '\n') value.pop_back();
