@@ -2,20 +2,6 @@
 
 namespace zdn {
 
-namespace {
-
-// Pixels the terminal told, and an image of a size one can allocate.
-bool ImageFits(TerminalSize size, bool reserveLastRow) {
-  if (size.columns <= 0 || size.rows <= 0 || size.pixelWidth < size.columns ||
-      size.pixelHeight < size.rows)
-    return false;
-  const CellArea area = PictureArea(size, reserveLastRow);
-  return area.columns * (size.pixelWidth / size.columns) <= kLargestImagePixels &&
-         area.rows * (size.pixelHeight / size.rows) <= kLargestImagePixels;
-}
-
-}  // namespace
-
 FrameComposer::FrameComposer(ColourDepth depth, ImageKind images)
     : depth_(depth),
       encoder_(depth),

@@ -29,7 +29,7 @@ TerminalSize MeasuredSize(int columns, int rows, int pixelWidth, int pixelHeight
   TerminalSize size;
   size.columns = std::clamp(columns, 0, kLargestTerminalCells);
   size.rows = std::clamp(rows, 0, kLargestTerminalCells);
-  if (usableCell(cellWidth) && usableCell(cellHeight)) {
+  if (size.columns > 0 && size.rows > 0 && usableCell(cellWidth) && usableCell(cellHeight)) {
     // The report's own numbers where they fit the cells, so that no pixel is lost to rounding.
     const bool reported = size.columns == columns && size.rows == rows &&
                           pixelWidth / std::max(columns, 1) == cellWidth &&
@@ -66,6 +66,15 @@ CellArea PictureArea(TerminalSize size, bool reserveLastRow) {
   columns = std::max(1, columns);
   rows = std::max(1, rows);
   return {(size.columns - columns) / 2, (rowsFree - rows) / 2, columns, rows};
+}
+
+bool ImageFits(TerminalSize size, bool reserveLastRow) {
+  if (size.columns <= 0 || size.rows <= 0 || size.pixelWidth < size.columns ||
+      size.pixelHeight < size.rows)
+    return false;
+  const CellArea area = PictureArea(size, reserveLastRow);
+  return area.columns * (size.pixelWidth / size.columns) <= kLargestImagePixels &&
+         area.rows * (size.pixelHeight / size.rows) <= kLargestImagePixels;
 }
 
 bool PageHasBlink(const TextPage& page) {

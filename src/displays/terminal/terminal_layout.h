@@ -52,6 +52,10 @@ CellArea TextPageArea(TerminalSize size, int cursorRow = -1);
 // bottom row free (an image there would scroll the screen).
 CellArea PictureArea(TerminalSize size, bool reserveLastRow = false);
 
+// Whether the picture can be an image at this size: the terminal told its size in pixels, and
+// the image at PictureArea is at most kLargestImagePixels a side.
+bool ImageFits(TerminalSize size, bool reserveLastRow);
+
 // Whether a character with the blink attribute is on the page (the VGA blinks it as the
 // renderer's BlinkShown says).
 bool PageHasBlink(const TextPage& page);

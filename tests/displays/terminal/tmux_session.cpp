@@ -64,6 +64,12 @@ std::string TmuxSession::Capture(bool escapes, bool history) {
               (history ? " -S -" : ""));
 }
 
+void TmuxSession::KillPane() {
+  // Another window keeps the server, and so the test's session, alive.
+  Tmux("new-window -d -t test 'exec sleep 600'");
+  Tmux("kill-pane -t test:0.0");
+}
+
 void TmuxSession::Resize(int columns, int rows) {
   Tmux("resize-window -t test -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
