@@ -13,15 +13,17 @@ Rgb Unpack(guint32 packed) {
 
 ChafaCanvasMode CanvasMode(ColourDepth depth) {
   switch (depth) {
-    case ColourDepth::TrueColour:
-      return CHAFA_CANVAS_MODE_TRUECOLOR;
     case ColourDepth::Palette256:
       return CHAFA_CANVAS_MODE_INDEXED_240;  // the cube and the gray ramp, as the text has
+    case ColourDepth::TrueColour:
     case ColourDepth::Guess:
     case ColourDepth::Palette16:
       break;
   }
-  return CHAFA_CANVAS_MODE_INDEXED_16;
+  // For 16 colours too: the cells' colours then go to the VGA's own 16 once, as the text's
+  // do. libchafa's 16 are a terminal theme's, and going through them first turned light red
+  // into dark red.
+  return CHAFA_CANVAS_MODE_TRUECOLOR;
 }
 
 // A canvas of `columns` x `rows` cells that draws the DAC's own colours: no contrast

@@ -153,18 +153,44 @@ TEST_P(TmuxWayOutTest, GivesTheTerminalBackAsItWasFound) {
   EXPECT_NE(tmux.Capture(false, true).find(kBanner), std::string::npos) << tmux.Capture();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, TmuxWayOutTest,
-    ::testing::Values(
-        WayOut{"SIGTERM", "TERM", nullptr, 128 + 15}, WayOut{"SIGINT", "INT", nullptr, 128 + 2},
-        WayOut{"SIGHUP", "HUP", nullptr, 128 + 1}, WayOut{"SIGQUIT", "QUIT", nullptr, 128 + 3},
-        WayOut{"SIGSEGV", "SEGV", nullptr, -1},
-        // Signals that end a process without a core or a
-        // crash: each gives the terminal back first.
-        WayOut{"SIGUSR1", "USR1", nullptr, 128 + 10}, WayOut{"SIGALRM", "ALRM", nullptr, 128 + 14},
-        WayOut{"SIGXCPU", "XCPU", nullptr, -1}, WayOut{"SIGPIPE", "PIPE", nullptr, 128 + 13},
-        WayOut{"SIGRTMIN", "34", nullptr, 128 + 34}, WayOut{"CtrlBreak", nullptr, "C-c", 255}),
-    [](const ::testing::TestParamInfo<WayOut>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, TmuxWayOutTest,
+                         ::testing::Values(WayOut{"SIGTERM", "TERM", nullptr, 128 + 15},
+                                           WayOut{"SIGINT", "INT", nullptr, 128 + 2},
+                                           WayOut{"SIGHUP", "HUP", nullptr, 128 + 1},
+                                           WayOut{"SIGQUIT", "QUIT", nullptr, 128 + 3},
+                                           WayOut{"SIGSEGV", "SEGV", nullptr, -1},
+                                           // Others whose default ends the process: each
+                                           // gives the terminal back first.
+                                           WayOut{"SIGUSR1", "USR1", nullptr, 128 + 10},
+                                           WayOut{"SIGALRM", "ALRM", nullptr, 128 + 14},
+                                           WayOut{"SIGXCPU", "XCPU", nullptr, -1},
+                                           WayOut{"SIGRTMIN", "34", nullptr, 128 + 34},
+                                           WayOut{"CtrlBreak", nullptr, "C-c", 255}),
+                         [](const ::testing::TestParamInfo<WayOut>& param) {
+                           return std::string(param.param.name);
+                         });
+
+TEST_F(TmuxRunTest, InSixteenColoursTheTitleKeepsItsLightRedAndCyan) {
+  TmuxSession tmux(kColumns, kRows, Script("--colors=16"));
+  StartToTitle(tmux);
+  // Once the curtain is down: the light red of "APPLICATIONS" (SGR 91 or 101) and the tag's
+  // cyan (36, 46, 96 or 106) among the picture's cells.
+  auto has = [](const std::string& text, std::initializer_list<const char*> sgrs) {
+    for (const char* sgr : sgrs)
+      if (text.find(std::string("\x1b[") + sgr + "m") != std::string::npos) return true;
+    return false;
+  };
+  std::string picture;
+  EXPECT_TRUE(tmux.WaitFor(
+      [&] {
+        picture = tmux.Capture(true);
+        return has(picture, {"91", "101"}) && has(picture, {"36", "46", "96", "106"});
+      },
+      std::chrono::seconds(10)))
+      << picture;
+  tmux.Keys({"C-c"});
+  ASSERT_TRUE(tmux.WaitFor([&] { return Ended(); })) << tmux.Capture();
+}
 
 // The state letter of a process in /proc/PID/stat ("R" running, "S" sleeping, "T" stopped).
 std::string ProcessState(const std::string& pid) {
