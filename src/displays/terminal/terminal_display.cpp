@@ -61,8 +61,11 @@ bool HungUp(short events) {
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(int fd, ColourDepth depth)
-    : fd_(fd), depth_(depth), composer_(std::make_unique<FrameComposer>(depth, ImageKind::None)) {}
+TerminalDisplay::TerminalDisplay(int fd, ColourDepth depth, bool guessed)
+    : fd_(fd),
+      depth_(depth),
+      depthGuessed_(guessed),
+      composer_(std::make_unique<FrameComposer>(depth, ImageKind::None)) {}
 
 TerminalDisplay::~TerminalDisplay() {
   if (stopped_) return;
@@ -118,12 +121,14 @@ void TerminalDisplay::ProbeFeatures(Machine& machine) {
 void TerminalDisplay::UseFeatures() {
   const ImageKind kind = ChooseImageKind(
       features_, InsideMultiplexer(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM")));
-  if (kind == imageKind_) return;
+  const ColourDepth depth = depthGuessed_ ? AnsweredColourDepth(depth_, features_) : depth_;
+  if (kind == imageKind_ && depth == depth_) return;
   // Answers that came late: the picture is drawn by the new means from the next frame on.
   std::string removal;
   composer_->RemoveImage(removal);
   Send(std::move(removal));
   imageKind_ = kind;
+  depth_ = depth;
   composer_ = std::make_unique<FrameComposer>(depth_, kind);
   Redraw();
 }
@@ -458,7 +463,8 @@ std::unique_ptr<Display> OpenTerminalDisplay(ColourDepth colours, std::string& e
     error = "the terminal display needs a terminal, and this process has none";
     return nullptr;
   }
-  return std::make_unique<TerminalDisplay>(fd, ChooseColourDepth(colours));
+  return std::make_unique<TerminalDisplay>(fd, ChooseColourDepth(colours),
+                                           colours == ColourDepth::Guess);
 }
 
 }  // namespace zdn

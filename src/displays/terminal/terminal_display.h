@@ -20,7 +20,9 @@ namespace zdn {
 class TerminalDisplay final : public Display {
  public:
   // `fd` is the controlling terminal, open for reading and writing; the display owns it.
-  TerminalDisplay(int fd, ColourDepth depth);
+  // `guessed`: the depth is the environment's guess, to be raised where the terminal answers
+  // that it takes more.
+  TerminalDisplay(int fd, ColourDepth depth, bool guessed = false);
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
@@ -70,6 +72,7 @@ class TerminalDisplay final : public Display {
 
   int fd_;
   ColourDepth depth_;
+  bool depthGuessed_;
   bool started_ = false;
   bool stopped_ = false;
   TerminalFeatures features_;

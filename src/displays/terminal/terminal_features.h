@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "machine/display.h"
+
 namespace zdn {
 
 struct TerminalFeatures {
@@ -12,6 +14,9 @@ struct TerminalFeatures {
   bool sixel = false;
   bool kittyGraphics = false;
   int cellPixelWidth = 0, cellPixelHeight = 0;  // 0 when not told
+  // What the terminal says of its colours (XTGETTCAP), whatever its terminfo entry says.
+  bool directColour = false;  // RGB
+  int colours = 0;            // colors; 0 when not told
 };
 
 // The queries, ending with the device attributes query, which every terminal answers: its
@@ -23,6 +28,10 @@ std::string FeatureQueries(bool multiplexed);
 // Whether the program runs inside tmux or GNU screen, as their environment says ($TMUX,
 // $STY, a $TERM of "screen..." or "tmux...").
 bool InsideMultiplexer(const char* tmux, const char* sty, const char* term);
+
+// The depth to draw with once the terminal has answered: `guessed` from the environment, or
+// more where the terminal says it takes more.
+ColourDepth AnsweredColourDepth(ColourDepth guessed, const TerminalFeatures& features);
 
 // Takes in one answer (a whole escape sequence).
 void TakeFeatureReply(std::string_view reply, TerminalFeatures& features);

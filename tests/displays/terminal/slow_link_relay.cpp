@@ -8,7 +8,8 @@
 //
 // At the end STATS_FILE gets "bytes N\nframes N\npeak_backlog N\n": the bytes relayed to the
 // terminal, the frames among them (each frame ends with a device status query), and the most
-// that waited here at once. The exit status is the program's.
+// that waited here at once. With ZDN_RELAY_COPY set, every byte relayed to the terminal is also
+// written to the file it names. The exit status is the program's.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
   onResize.sa_handler = [](int) { resized = 1; };
   ::sigaction(SIGWINCH, &onResize, nullptr);
 
+  FILE* copy =
+      std::getenv("ZDN_RELAY_COPY") ? std::fopen(std::getenv("ZDN_RELAY_COPY"), "wb") : nullptr;
   Line down, up;
   std::size_t relayed = 0, peak = 0, frames = 0;
   // The end of the program's last output, for a query split between two reads.
@@ -132,6 +135,7 @@ int main(int argc, char** argv) {
       allowance -= static_cast<double>(out.size());
       relayed += out.size();
       WriteAll(STDOUT_FILENO, out);
+      if (copy != nullptr) std::fwrite(out.data(), 1, out.size(), copy);
     }
     if (programOpen) WriteAll(master, up.Take(now, static_cast<std::size_t>(-1)));
 
@@ -166,6 +170,7 @@ int main(int argc, char** argv) {
   }
 
   if (isTerminal) ::tcsetattr(STDIN_FILENO, TCSANOW, &found);
+  if (copy != nullptr) std::fclose(copy);
   if (FILE* stats = std::fopen(statsFile, "w")) {
     std::fprintf(stats, "bytes %zu\nframes %zu\npeak_backlog %zu\n", relayed, frames, peak);
     std::fclose(stats);

@@ -73,6 +73,33 @@ TEST(TerminalAnswerTest, CellSizesBeyondAnyTerminalAreNotTaken) {
   EXPECT_EQ(features.cellPixelHeight, 16);
 }
 
+TEST(TerminalAnswerTest, ColoursAreWhatTheTerminalSaysItTakes) {
+  struct Case {
+    const char* answers;
+    ColourDepth guessed, drawn;
+  };
+  // XTGETTCAP answers: "RGB" is 524742, "colors" 636f6c6f7273, "256" 323536, "8" 38.
+  for (const Case& c : {
+           Case{"\x1bP1+r636f6c6f7273=323536\x1b\\", ColourDepth::Palette16,
+                ColourDepth::Palette256},
+           Case{"\x1bP1+r524742=382f382f38\x1b\\", ColourDepth::Palette16, ColourDepth::TrueColour},
+           Case{"\x1bP1+r524742\x1b\\", ColourDepth::Palette256, ColourDepth::TrueColour},
+           Case{"\x1bP1+r636f6c6f7273=38\x1b\\", ColourDepth::Palette16, ColourDepth::Palette16},
+           Case{"\x1bP0+r524742\x1b\\", ColourDepth::Palette16, ColourDepth::Palette16},
+           Case{"\x1bP1+r636f6c6f7273=32x536\x1b\\", ColourDepth::Palette16,
+                ColourDepth::Palette16},
+           Case{"\x1bP1+r636f6c6f7273=38\x1b\\", ColourDepth::TrueColour, ColourDepth::TrueColour},
+           // DECRQSS answers: the 24-bit background kept (xterm), or made one of 256 (mlterm).
+           Case{"\x1bP1$r0;48:2::1:2:3m\x1b\\", ColourDepth::Palette16, ColourDepth::TrueColour},
+           Case{"\x1bP1$r0;48;5;16m\x1b\\", ColourDepth::Palette16, ColourDepth::Palette256},
+           Case{"\x1bP1$r0m\x1b\\", ColourDepth::Palette16, ColourDepth::Palette16},
+       }) {
+    TerminalFeatures features;
+    TakeFeatureReply(c.answers, features);
+    EXPECT_EQ(AnsweredColourDepth(c.guessed, features), c.drawn) << c.answers;
+  }
+}
+
 TEST(TextPageAreaTest, ARowShortTheCursorsRowStaysInSight) {
   // 80 x 24: rows 1 to 24, or 2 to 25 while the cursor is on row 25; larger: centred.
   EXPECT_FALSE(FitsTextPage({80, 23}));
