@@ -41,11 +41,6 @@ std::int64_t RealNow() {
       .count();
 }
 
-bool SameCursor(const Machine& machine, CursorPosition shown) {
-  if (!machine.CursorVisible()) return !shown.OnPage();
-  return machine.cursor.column == shown.column && machine.cursor.row == shown.row;
-}
-
 std::string SizeNotice(TerminalSize size) {
   std::string notice = "This terminal is " + std::to_string(size.columns) + " x " +
                        std::to_string(size.rows) + ": make the terminal at least " +
@@ -155,7 +150,7 @@ void TerminalDisplay::PauseWhileTooSmall(Machine& machine) {
 
 void TerminalDisplay::Redraw() {
   composer_->Forget();
-  shown_.valid = false;
+  shown_.Forget();
   noticeShown_ = false;
 }
 
@@ -251,12 +246,7 @@ void TerminalDisplay::AwaitAnswers() {
 }
 
 bool TerminalDisplay::NeedsFrame(const Machine& machine, MachineTime moment) const {
-  if (!shown_.valid || shown_.size != size_ || shown_.mode != machine.mode ||
-      shown_.dac != machine.dac)
-    return true;
-  if (machine.mode == VideoMode::Graphics) return shown_.frameBuffer != machine.frameBuffer;
-  return shown_.textPage != machine.textPage || !SameCursor(machine, shown_.cursor) ||
-         (BlinkShown(FrameAt(moment)) != shown_.blinkShown && PageHasBlink(machine.textPage));
+  return shownSize_ != size_ || !shown_.Matches(machine, moment);
 }
 
 MachineTime TerminalDisplay::NextFrameWanted(const Machine& machine, MachineTime moment,
@@ -334,20 +324,13 @@ void TerminalDisplay::Poll(Machine& machine) {
 void TerminalDisplay::Present(const Machine& machine, MachineTime moment, MachineTime wall) {
   lastFrame_ = FrameAt(moment);
   lastFrameWall_ = wall;
-  shown_.valid = true;
-  shown_.size = size_;
-  shown_.mode = machine.mode;
-  shown_.dac = machine.dac;
-  shown_.blinkShown = BlinkShown(FrameAt(moment));
-  if (machine.mode == VideoMode::Graphics)
-    shown_.frameBuffer = machine.frameBuffer;
-  else
-    shown_.textPage = machine.textPage;
-  shown_.cursor = machine.CursorVisible() ? machine.cursor : CursorPosition{-1, -1};
+  shown_.Remember(machine, moment);
+  shownSize_ = size_;
 
   noticeShown_ = false;
   std::string frame;
-  composer_->Compose(machine, size_, shown_.blinkShown, features_.synchronizedOutput, frame);
+  composer_->Compose(machine, size_, BlinkShown(FrameAt(moment)), features_.synchronizedOutput,
+                     frame);
   if (frame.empty()) return;
   if (features_.synchronizedOutput) WrapSynchronized(frame);
   frame += FramePacer::kQuery;
@@ -416,7 +399,6 @@ void TerminalDisplay::FlushPending() {
     MarkOutputCut(false);
     return;
   }
-  bytesSent_ += static_cast<std::uint64_t>(written);
   pendingFrom_ += static_cast<std::size_t>(written);
   if (pendingFrom_ == pending_.size()) {
     pending_.clear();

@@ -56,10 +56,6 @@ CellArea PictureArea(TerminalSize size, bool reserveLastRow = false);
 // the image at PictureArea is at most kLargestImagePixels a side.
 bool ImageFits(TerminalSize size, bool reserveLastRow);
 
-// Whether a character with the blink attribute is on the page (the VGA blinks it as the
-// renderer's BlinkShown says).
-bool PageHasBlink(const TextPage& page);
-
 // What the overscan shows around the picture: colour 0, through the live DAC.
 Cell BorderCell(const Machine& machine, ColourDepth depth);
 
