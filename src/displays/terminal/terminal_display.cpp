@@ -56,11 +56,13 @@ bool HungUp(short events) {
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(int fd, ColourDepth depth, bool guessed)
+TerminalDisplay::TerminalDisplay(int fd, ColourDepth depth, bool guessed, Codeset codeset)
     : fd_(fd),
       depth_(depth),
       depthGuessed_(guessed),
-      composer_(std::make_unique<FrameComposer>(depth, ImageKind::None)) {}
+      codeset_(codeset),
+      decoder_(codeset),
+      composer_(std::make_unique<FrameComposer>(depth, ImageKind::None, codeset)) {}
 
 TerminalDisplay::~TerminalDisplay() {
   if (stopped_) return;
@@ -124,7 +126,7 @@ void TerminalDisplay::UseFeatures() {
   Send(std::move(removal));
   imageKind_ = kind;
   depth_ = depth;
-  composer_ = std::make_unique<FrameComposer>(depth_, kind);
+  composer_ = std::make_unique<FrameComposer>(depth_, kind, codeset_);
   Redraw();
 }
 
@@ -445,8 +447,14 @@ std::unique_ptr<Display> OpenTerminalDisplay(ColourDepth colours, std::string& e
     error = "the terminal display needs a terminal, and this process has none";
     return nullptr;
   }
+  std::string codesetName;
+  const Codeset codeset = LocaleCodeset(codesetName);
+  if (codeset == Codeset::Ascii)
+    WriteAll(STDERR_FILENO, "zdnapp: the terminal's character set (" + codesetName +
+                                ") has no box or block characters; they are shown as plain "
+                                "ASCII\n");
   return std::make_unique<TerminalDisplay>(fd, ChooseColourDepth(colours),
-                                           colours == ColourDepth::Guess);
+                                           colours == ColourDepth::Guess, codeset);
 }
 
 }  // namespace zdn

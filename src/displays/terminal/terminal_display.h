@@ -23,7 +23,8 @@ class TerminalDisplay final : public Display {
   // `fd` is the controlling terminal, open for reading and writing; the display owns it.
   // `guessed`: the depth is the environment's guess, to be raised where the terminal answers
   // that it takes more.
-  TerminalDisplay(int fd, ColourDepth depth, bool guessed = false);
+  // `codeset`: the characters the terminal takes and sends.
+  TerminalDisplay(int fd, ColourDepth depth, bool guessed = false, Codeset codeset = Codeset::Utf8);
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
@@ -59,6 +60,7 @@ class TerminalDisplay final : public Display {
   int fd_;
   ColourDepth depth_;
   bool depthGuessed_;
+  Codeset codeset_;
   bool started_ = false;
   bool stopped_ = false;
   TerminalFeatures features_;

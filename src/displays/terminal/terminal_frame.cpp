@@ -2,10 +2,10 @@
 
 namespace zdn {
 
-FrameComposer::FrameComposer(ColourDepth depth, ImageKind images)
+FrameComposer::FrameComposer(ColourDepth depth, ImageKind images, Codeset codeset)
     : depth_(depth),
-      encoder_(depth),
-      symbols_(MakeChafaSymbolRenderer()),
+      encoder_(depth, codeset),
+      symbols_(MakeChafaSymbolRenderer(codeset)),
       image_(MakePictureImage(images)),
       picture_(std::make_unique<PictureRgb>()),
       imageSource_(std::make_unique<ImageSource>()) {}

@@ -104,7 +104,8 @@ void AddCharacter(char32_t character, std::vector<TerminalEvent>& events) {
 
 // Decodes the event at the front of `in`. Returns the bytes it took, 0 when `in` ends inside
 // a sequence that may yet be completed.
-std::size_t DecodeOne(std::string_view in, bool giveUp, std::vector<TerminalEvent>& events) {
+std::size_t DecodeOne(std::string_view in, bool giveUp, Codeset codeset,
+                      std::vector<TerminalEvent>& events) {
   const auto lead = static_cast<unsigned char>(in[0]);
   if (lead == kEscape) {
     auto esc = [&events] {
@@ -176,6 +177,14 @@ std::size_t DecodeOne(std::string_view in, bool giveUp, std::vector<TerminalEven
     events.push_back(Key(KeyStroke::Character(lead)));
     return 1;
   }
+  if (codeset == Codeset::Cp437) {
+    events.push_back(Key(KeyStroke::Character(lead)));
+    return 1;
+  }
+  if (codeset == Codeset::Ascii) {
+    AddCharacter(U'\uFFFD', events);  // a character of a set we do not know
+    return 1;
+  }
   if (!HasCompleteUtf8(in)) {
     if (!giveUp) return 0;
     AddCharacter(U'\uFFFD', events);
@@ -230,7 +239,8 @@ void KeyDecoder::Decode(bool giveUp, std::vector<TerminalEvent>& events) {
     at = end + 1;
   }
   while (at < held_.size()) {
-    const std::size_t taken = DecodeOne(std::string_view(held_).substr(at), giveUp, events);
+    const std::size_t taken =
+        DecodeOne(std::string_view(held_).substr(at), giveUp, codeset_, events);
     if (taken == kOverlongString) {
       skippingString_ = true;
       held_.clear();

@@ -192,6 +192,24 @@ TEST_F(TmuxRunTest, InSixteenColoursTheTitleKeepsItsLightRedAndCyan) {
   ASSERT_TRUE(tmux.WaitFor([&] { return Ended(); })) << tmux.Capture();
 }
 
+TEST_F(TmuxRunTest, InALocaleWithoutUtf8ThePageIsPlainAsciiAndTheUserIsTold) {
+  TmuxSession tmux(kColumns, kRows,
+                   "cd " + Quote(work_.string()) + " && LC_ALL=C " + Quote(ZDNAPP_PATH) +
+                       " --display=terminal 2> errors; echo $? > code; stty -g > after; exec "
+                       "sleep 600");
+  ASSERT_TRUE(tmux.WaitForText(kBanner));
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Format("#{alternate_on}") == "1"; }));
+  tmux.Keys({"Space"});
+  ASSERT_TRUE(tmux.WaitForText("ZaRDoNi Courier!")) << tmux.Capture();
+  const std::string menu = tmux.Capture();
+  for (char c : menu) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << menu;
+  tmux.Keys({"Up", "Enter"});
+  ASSERT_TRUE(tmux.WaitFor([&] { return Ended(); })) << tmux.Capture();
+  EXPECT_EQ(Read("code"), "0\n");
+  EXPECT_NE(Read("errors").find("shown as plain ASCII"), std::string::npos) << Read("errors");
+}
+
 // The state letter of a process in /proc/PID/stat ("R" running, "S" sleeping, "T" stopped).
 std::string ProcessState(const std::string& pid) {
   std::ifstream in("/proc/" + pid + "/stat");
