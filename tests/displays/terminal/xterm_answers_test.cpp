@@ -3,7 +3,9 @@
 // they answer they take, and answers that come after a long round trip still count. Each runs
 // under an X server of its own (Xvfb), the program behind the suite's relay, which keeps a
 // copy of what the terminal was sent.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,20 +30,29 @@ class VirtualDisplay {
  public:
   VirtualDisplay() {
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return;
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
-      ::close(pipeFds[0]);
-      const std::string fd = std::to_string(pipeFds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
+      const int devNull = ::open("/dev/null", O_WRONLY);
+      ::dup2(devNull, STDOUT_FILENO);
+      ::dup2(devNull, STDERR_FILENO);
+      ::dup2(pipeFds[1], 3);  // without close-on-exec
+      ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(pipeFds[1]);
-    char buffer[16] = {};
-    const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer - 1);
+    // The number, ended by a line end, once the server takes connections.
+    std::string number;
+    pollfd wait{pipeFds[0], POLLIN, 0};
+    while (number.find('\n') == std::string::npos && ::poll(&wait, 1, 30'000) > 0) {
+      char buffer[16];
+      const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
+      if (got <= 0) break;
+      number.append(buffer, static_cast<std::size_t>(got));
+    }
     ::close(pipeFds[0]);
-    if (got > 0) name_ = ":" + std::string(buffer, static_cast<std::size_t>(got - 1));
+    if (number.find('\n') != std::string::npos) name_ = ":" + number.substr(0, number.find('\n'));
   }
   ~VirtualDisplay() {
     if (pid_ > 0) {
