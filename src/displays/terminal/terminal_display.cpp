@@ -11,8 +11,8 @@
 #include <cstring>
 #include <thread>
 
-#include "displays/terminal/terminal_terminfo.h"
 #include "displays/terminal/terminal_tty.h"
+#include "displays/terminal/terminal_wait.h"
 #include "machine/exit_chain.h"
 #include "machine/host_output.h"
 
@@ -21,25 +21,8 @@ namespace {
 
 // 60 frames a second at most, however fast the machine's frames go by.
 constexpr MachineTime kShortestFrameGap = 1'000'000'000 / 60;
-// How long the start waits for the answers to its queries; the run goes on without them
-// after that, and takes them up when they come (a link with a long round trip).
-constexpr std::int64_t kFeatureWaitNs = 250'000'000;
-// How long answers are taken after the queries; a terminal that never answers the last one
-// is taken at its word no longer.
-constexpr std::int64_t kLateAnswersNs = 10'000'000'000;
-// How long the terminal may take to answer before it is given back: answers that came after
-// would go to the shell as if typed.
-constexpr std::int64_t kAnswersBeforeGivingBackNs = 1'000'000'000;
 // The terminal went away or could not be had (the exit status of a lost display).
 constexpr int kDisplayLostExitCode = 248;
-
-// The real steady clock in nanoseconds: for the terminal's own timing (escape sequences,
-// answers), which goes on while the machine clock stands still.
-std::int64_t RealNow() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 std::string SizeNotice(TerminalSize size) {
   std::string notice = "This terminal is " + std::to_string(size.columns) + " x " +
@@ -48,10 +31,6 @@ std::string SizeNotice(TerminalSize size) {
   if (size.columns > 0 && notice.size() > static_cast<std::size_t>(size.columns))
     notice.resize(static_cast<std::size_t>(size.columns));
   return notice;
-}
-
-bool HungUp(short events) {
-  return (events & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 }  // namespace
@@ -92,41 +71,6 @@ void TerminalDisplay::Start(Machine& machine) {
   ProbeFeatures(machine);
   ReadSize();
   PauseWhileTooSmall(machine);
-  Redraw();
-}
-
-void TerminalDisplay::ProbeFeatures(Machine& machine) {
-  probing_ = true;
-  const std::int64_t sentAt = RealNow();
-  probeEndsAt_ = sentAt + kLateAnswersNs;
-  Send(FeatureQueries(
-      InsideMultiplexer(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM"))));
-  while (probing_) {
-    const std::int64_t waited = RealNow() - sentAt;
-    if (waited >= kFeatureWaitNs) break;
-    pollfd polled{fd_, POLLIN, 0};
-    const int timeoutMs = static_cast<int>((kFeatureWaitNs - waited + 999'999) / 1'000'000);
-    if (::poll(&polled, 1, timeoutMs) < 0 && errno != EINTR) break;
-    if (HungUp(polled.revents)) Lost("the terminal has gone away");
-    FlushPending();
-    ReadInput();
-    HandleEvents(machine);
-  }
-  UseFeatures();
-}
-
-void TerminalDisplay::UseFeatures() {
-  const ImageKind kind = ChooseImageKind(
-      features_, InsideMultiplexer(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM")));
-  const ColourDepth depth = depthGuessed_ ? AnsweredColourDepth(depth_, features_) : depth_;
-  if (kind == imageKind_ && depth == depth_) return;
-  // Answers that came late: the picture is drawn by the new means from the next frame on.
-  std::string removal;
-  composer_->RemoveImage(removal);
-  Send(std::move(removal));
-  imageKind_ = kind;
-  depth_ = depth;
-  composer_ = std::make_unique<FrameComposer>(depth_, kind, codeset_);
   Redraw();
 }
 
@@ -210,39 +154,6 @@ void TerminalDisplay::HandleEvents(Machine& machine) {
       case TerminalEvent::Kind::Reply:
         TakeReply(machine, event.reply);
         break;
-    }
-  }
-}
-
-void TerminalDisplay::TakeReply(Machine& machine, const std::string& reply) {
-  if (pacer_.TakeAnswer(reply) || !probing_) return;
-  TakeFeatureReply(reply, features_);
-  if (!features_.answered) return;
-  probing_ = false;
-  ReadSize();  // the cell size may have come with the answers
-  PauseWhileTooSmall(machine);
-  if (started_) UseFeatures();
-}
-
-void TerminalDisplay::AwaitAnswers() {
-  const std::int64_t giveUp = RealNow() + kAnswersBeforeGivingBackNs;
-  while (pacer_.Waiting() || probing_) {
-    const std::int64_t now = RealNow();
-    if (now >= giveUp) break;
-    pollfd polled{fd_, POLLIN, 0};
-    const int timeoutMs = static_cast<int>((giveUp - now + 999'999) / 1'000'000);
-    if (::poll(&polled, 1, timeoutMs) <= 0 || HungUp(polled.revents)) break;
-    char buffer[4096];
-    const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-    if (got <= 0) break;
-    std::vector<TerminalEvent> events;
-    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), RealNow(), events);
-    for (const TerminalEvent& event : events) {
-      if (event.kind != TerminalEvent::Kind::Reply) continue;
-      if (!pacer_.TakeAnswer(event.reply) && probing_) {
-        TakeFeatureReply(event.reply, features_);
-        if (features_.answered) probing_ = false;
-      }
     }
   }
 }
@@ -423,38 +334,6 @@ void TerminalDisplay::Stop(const Machine& machine) {
   GiveBackTerminal();
   WriteAll(fd_, PageTextUpToCursor(machine));
   ReleaseTerminal();
-}
-
-std::string TerminalUnfit() {
-  const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0')
-    return "the terminal display needs to know the terminal: TERM is not set";
-  if (!ReadTerminfoColours().placesCursor)
-    return std::string(
-               "the terminal display needs a terminal that can place its cursor, and "
-               "TERM=") +
-           term + " cannot";
-  return {};
-}
-
-std::unique_ptr<Display> OpenTerminalDisplay(ColourDepth colours, std::string& error) {
-  if (std::string unfit = TerminalUnfit(); !unfit.empty()) {
-    error = std::move(unfit);
-    return nullptr;
-  }
-  const int fd = OpenControllingTerminal();
-  if (fd < 0) {
-    error = "the terminal display needs a terminal, and this process has none";
-    return nullptr;
-  }
-  std::string codesetName;
-  const Codeset codeset = LocaleCodeset(codesetName);
-  if (codeset == Codeset::Ascii)
-    WriteAll(STDERR_FILENO, "zdnapp: the terminal's character set (" + codesetName +
-                                ") has no box or block characters; they are shown as plain "
-                                "ASCII\n");
-  return std::make_unique<TerminalDisplay>(fd, ChooseColourDepth(colours),
-                                           colours == ColourDepth::Guess, codeset);
 }
 
 }  // namespace zdn
