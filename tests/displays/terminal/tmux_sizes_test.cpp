@@ -73,19 +73,23 @@ TEST_F(TmuxSizesTest, AWholeApplicationAt80By24WithTheCursorsRowAlwaysInSight) {
   tmux.Type("Nobody");
   ASSERT_TRUE(tmux.WaitForText("Alias: Nobody")) << tmux.Capture();
   // Rows 1 to 24 of the page on the pane's 24 rows: the console cursor's own place.
-  EXPECT_EQ(tmux.Format("#{cursor_flag} #{cursor_x} #{cursor_y}"), "1 13 3");
+  EXPECT_TRUE(tmux.WaitFor([&] {
+    return tmux.Format("#{cursor_flag} #{cursor_x} #{cursor_y}") == "1 13 3";
+  })) << tmux.Format("#{cursor_flag} #{cursor_x} #{cursor_y}");
   tmux.Keys({"Enter"});
   for (int answer = 2; answer <= 16; ++answer) {
     tmux.Type("a" + std::to_string(answer));
     tmux.Keys({"Enter"});
   }
   // The 17th answer is on row 25: rows 2 to 25 are shown, the title row out of sight.
-  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Format("#{cursor_y}") == "23"; })) << tmux.Capture();
-  EXPECT_FALSE(Contains(tmux.Capture(), "Courier Application")) << tmux.Capture();
+  // (A frame may be caught half drawn: wait for the whole of it.)
+  ASSERT_TRUE(tmux.WaitFor([&] {
+    return tmux.Format("#{cursor_y}") == "23" && !Contains(tmux.Capture(), "Courier Application");
+  })) << tmux.Capture();
   tmux.Type("a17");
   tmux.Keys({"Enter"});
   ASSERT_TRUE(tmux.WaitForText("What type of modem do you have:")) << tmux.Capture();
-  EXPECT_TRUE(Contains(tmux.Capture(), "Courier Application")) << "back to rows 1 to 24";
+  EXPECT_TRUE(tmux.WaitForText("Courier Application")) << "back to rows 1 to 24";
   for (int answer = 1; answer <= 12; ++answer) {
     tmux.Type("b" + std::to_string(answer));
     tmux.Keys({"Enter"});
