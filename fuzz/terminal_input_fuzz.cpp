@@ -31,6 +31,12 @@ constexpr std::int64_t kTimeout = KeyDecoder::kSequenceTimeoutNs;
 constexpr std::array<std::uint8_t, 23> kScanCodes = {
     72, 80, 75, 77, 71, 79, 73, 81, 82, 83, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134, 15};
 
+// Alt with a letter (the keyboard's three rows of them), a digit, "-" or "=".
+bool IsAltScan(std::uint8_t scan) {
+  return (scan >= 0x10 && scan <= 0x19) || (scan >= 0x1E && scan <= 0x26) ||
+         (scan >= 0x2C && scan <= 0x32) || (scan >= 0x78 && scan <= 0x83);
+}
+
 void Check(bool holds) {
   if (!holds) std::abort();
 }
@@ -40,7 +46,8 @@ void CheckEvent(const TerminalEvent& event) {
     case TerminalEvent::Kind::Key:
       Check(event.reply.empty());
       if (event.key.code == 0) {
-        Check(std::find(kScanCodes.begin(), kScanCodes.end(), event.key.scan) != kScanCodes.end());
+        Check(std::find(kScanCodes.begin(), kScanCodes.end(), event.key.scan) != kScanCodes.end() ||
+              IsAltScan(event.key.scan));
       } else {
         Check(event.key.scan == 0);
         // Ctrl+C, Ctrl+Z and the terminal's DEL never reach the PC as characters.

@@ -97,14 +97,17 @@ DisplayOpening OpenDisplay(const Options& options) {
 #endif
       // Auto: a person at a terminal is running the program.
 #ifdef ZDN_TERMINAL_DISPLAY
-      if (options.display == DisplayChoice::Terminal || ::isatty(STDIN_FILENO) ||
-          ::isatty(STDOUT_FILENO) || HasControllingTerminal()) {
+      const bool atTerminal =
+          ::isatty(STDIN_FILENO) || ::isatty(STDOUT_FILENO) || HasControllingTerminal();
+      if (options.display == DisplayChoice::Terminal || (atTerminal && TerminalUnfit().empty())) {
         OpenTerminal(options, opening);
         return opening;
       }
+      if (atTerminal) opening.error = TerminalUnfit();
 #endif
-      opening.error =
-          "no window and no terminal to show the program on; use --display=headless --keys=FILE";
+      if (opening.error.empty())
+        opening.error =
+            "no window and no terminal to show the program on; use --display=headless --keys=FILE";
       return opening;
   }
   return opening;

@@ -13,15 +13,17 @@ Rgb Unpack(guint32 packed) {
 
 ChafaCanvasMode CanvasMode(ColourDepth depth) {
   switch (depth) {
-    case ColourDepth::TrueColour:
-      return CHAFA_CANVAS_MODE_TRUECOLOR;
     case ColourDepth::Palette256:
       return CHAFA_CANVAS_MODE_INDEXED_240;  // the cube and the gray ramp, as the text has
+    case ColourDepth::TrueColour:
     case ColourDepth::Guess:
     case ColourDepth::Palette16:
       break;
   }
-  return CHAFA_CANVAS_MODE_INDEXED_16;
+  // For 16 colours too: the cells' colours then go to the VGA's own 16 once, as the text's
+  // do. libchafa's 16 are a terminal theme's, and going through them first turned light red
+  // into dark red.
+  return CHAFA_CANVAS_MODE_TRUECOLOR;
 }
 
 // A canvas of `columns` x `rows` cells that draws the DAC's own colours: no contrast
@@ -41,13 +43,29 @@ ChafaCanvas* NewPlainCanvas(int columns, int rows, Configure configure) {
 
 class ChafaSymbolRenderer final : public PictureRenderer {
  public:
-  ChafaSymbolRenderer() {
+  explicit ChafaSymbolRenderer(Codeset codeset) {
     // The picture is small and drawn up to 60 times a second: threads would cost more than
     // they save.
     chafa_set_n_threads(1);
     symbols_ = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(
-        symbols_, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+    switch (codeset) {
+      case Codeset::Utf8:
+        chafa_symbol_map_add_by_tags(
+            symbols_,
+            static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+        break;
+      case Codeset::Cp437:
+        // The halves, the full block and the shades of code page 437.
+        for (gunichar symbol : {0x2580, 0x2584, 0x2588, 0x258C, 0x2590, 0x2591, 0x2592, 0x2593})
+          chafa_symbol_map_add_by_range(symbols_, symbol, symbol);
+        chafa_symbol_map_add_by_tags(symbols_, CHAFA_SYMBOL_TAG_SPACE);
+        break;
+      case Codeset::Ascii:
+        chafa_symbol_map_add_by_tags(
+            symbols_,
+            static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_ASCII | CHAFA_SYMBOL_TAG_SPACE));
+        break;
+    }
     chafa_symbol_map_remove_by_tags(
         symbols_, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));
   }
@@ -147,8 +165,8 @@ class ChafaSixelImage final : public PictureImage {
 
 }  // namespace
 
-std::unique_ptr<PictureRenderer> MakeChafaSymbolRenderer() {
-  return std::make_unique<ChafaSymbolRenderer>();
+std::unique_ptr<PictureRenderer> MakeChafaSymbolRenderer(Codeset codeset) {
+  return std::make_unique<ChafaSymbolRenderer>(codeset);
 }
 
 std::unique_ptr<PictureImage> MakeSixelImage() {

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "displays/terminal/terminal_tty.h"
+#include "displays/terminal/terminal_wait.h"
+#include "machine/exit_chain.h"
 #include "machine/host_output.h"
 
 namespace zdn {
@@ -18,13 +21,13 @@ namespace {
 
 // 60 frames a second at most, however fast the machine's frames go by.
 constexpr MachineTime kShortestFrameGap = 1'000'000'000 / 60;
-// How long a terminal may take to answer the queries at the start.
-constexpr MachineTime kFeatureQueryTimeout = Milliseconds(250);
+// The terminal went away or could not be had (the exit status of a lost display).
+constexpr int kDisplayLostExitCode = 248;
 
 std::string SizeNotice(TerminalSize size) {
-  std::string notice = "The terminal must be at least " + std::to_string(kTextColumns) + " x " +
-                       std::to_string(kTextRows) + "; it is " + std::to_string(size.columns) +
-                       " x " + std::to_string(size.rows) + ".";
+  std::string notice = "This terminal is " + std::to_string(size.columns) + " x " +
+                       std::to_string(size.rows) + ": make the terminal at least " +
+                       std::to_string(kTextColumns) + " x " + std::to_string(kFewestRows) + ".";
   if (size.columns > 0 && notice.size() > static_cast<std::size_t>(size.columns))
     notice.resize(static_cast<std::size_t>(size.columns));
   return notice;
@@ -32,8 +35,13 @@ std::string SizeNotice(TerminalSize size) {
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(int fd, ColourDepth depth)
-    : fd_(fd), depth_(depth), composer_(std::make_unique<FrameComposer>(depth, ImageKind::None)) {}
+TerminalDisplay::TerminalDisplay(int fd, ColourDepth depth, bool guessed, Codeset codeset)
+    : fd_(fd),
+      depth_(depth),
+      depthGuessed_(guessed),
+      codeset_(codeset),
+      decoder_(codeset),
+      composer_(std::make_unique<FrameComposer>(depth, ImageKind::None, codeset)) {}
 
 TerminalDisplay::~TerminalDisplay() {
   if (stopped_) return;
@@ -43,38 +51,47 @@ TerminalDisplay::~TerminalDisplay() {
     ::close(fd_);
 }
 
-void TerminalDisplay::Start(Machine& machine) {
-  if (started_ || stopped_ || !TakeTerminal(fd_)) return;
-  started_ = true;
-  ProbeFeatures(machine);
-  composer_ = std::make_unique<FrameComposer>(
-      depth_, ChooseImageKind(features_, std::getenv("TMUX") != nullptr));
-  ReadSize();
-  Redraw();
+void TerminalDisplay::Lost(const std::string& why) {
+  stopped_ = true;
+  ReleaseTerminal();
+  RunExitSteps();
+  throw ProgramTermination{kDisplayLostExitCode, {}, "zdnapp: " + why};
 }
 
-void TerminalDisplay::ProbeFeatures(Machine& machine) {
-  Send(std::string(kFeatureQueries));
-  const MachineTime giveUp = machine.clock.WallNow() + kFeatureQueryTimeout;
-  while (!features_.answered) {
-    const MachineTime wall = machine.clock.WallNow();
-    if (wall >= giveUp) break;
-    pollfd polled{fd_, POLLIN, 0};
-    const int timeoutMs = static_cast<int>((giveUp - wall + 999'999) / 1'000'000);
-    if (::poll(&polled, 1, timeoutMs) < 0 && errno != EINTR) break;
-    FlushPending();
-    ReadInput(machine);
+void TerminalDisplay::Start(Machine& machine) {
+  if (started_ || stopped_) return;
+  if (!TakeTerminal(fd_)) {
+    stopped_ = true;
+    ::close(fd_);
+    RunExitSteps();
+    throw ProgramTermination{
+        kDisplayLostExitCode, {}, "zdnapp: the terminal cannot be had from the background"};
   }
+  started_ = true;
+  ProbeFeatures(machine);
+  ReadSize();
+  PauseWhileTooSmall(machine);
+  Redraw();
 }
 
 void TerminalDisplay::ReadSize() {
   winsize window{};
   if (::ioctl(fd_, TIOCGWINSZ, &window) != 0) return;
-  size_ = {window.ws_col, window.ws_row, window.ws_xpixel, window.ws_ypixel};
-  if ((size_.pixelWidth == 0 || size_.pixelHeight == 0) && features_.cellPixelWidth > 0) {
-    size_.pixelWidth = features_.cellPixelWidth * size_.columns;
-    size_.pixelHeight = features_.cellPixelHeight * size_.rows;
+  size_ = MeasuredSize(window.ws_col, window.ws_row, window.ws_xpixel, window.ws_ypixel,
+                       features_.cellPixelWidth, features_.cellPixelHeight);
+}
+
+void TerminalDisplay::PauseWhileTooSmall(Machine& machine) {
+  const bool pause = !FitsTextPage(size_) && !breakSeen_;
+  if (pause == pausedForSize_) return;
+  pausedForSize_ = pause;
+  if (pause) {
+    machine.clock.PauseWall();
+    return;
   }
+  machine.clock.ResumeWall();
+  for (const KeyStroke& key : heldKeys_) machine.keyboard.Push(key, KeyOrigin::Display);
+  heldKeys_.clear();
 }
 
 void TerminalDisplay::Redraw() {
@@ -92,44 +109,53 @@ void TerminalDisplay::Service(Machine& machine) {
   }
   if (signals.resized) {
     ReadSize();
+    PauseWhileTooSmall(machine);
     Redraw();
   }
-  ReadInput(machine);
-  decoder_.Expire(machine.clock.WallNow(), events_);
+  ReadInput();
+  decoder_.Expire(RealNow(), events_);
   HandleEvents(machine);
+  if (probing_ && RealNow() >= probeEndsAt_) probing_ = false;
   FlushPending();
 }
 
-void TerminalDisplay::ReadInput(Machine& machine) {
+void TerminalDisplay::ReadInput() {
   char buffer[4096];
   while (true) {
     const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), machine.clock.WallNow(),
-                  events_);
+    // End of input, or the terminal is gone: nobody can type or see any more.
+    if (got == 0 || (got < 0 && errno == EIO)) Lost("the terminal has gone away");
+    // Interrupted (SIGTTIN in the background, say): the main loop sees to the signal first.
+    if (got < 0) break;
+    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), RealNow(), events_);
   }
-  HandleEvents(machine);
 }
 
 void TerminalDisplay::HandleEvents(Machine& machine) {
-  for (const TerminalEvent& event : events_) {
+  // Taken out first: a suspension among them handles events of its own.
+  std::vector<TerminalEvent> events;
+  events.swap(events_);
+  for (const TerminalEvent& event : events) {
     switch (event.kind) {
       case TerminalEvent::Kind::Key:
-        machine.keyboard.Push(event.key, KeyOrigin::Display);
+        if (pausedForSize_)
+          heldKeys_.push_back(event.key);
+        else
+          machine.keyboard.Push(event.key, KeyOrigin::Display);
         break;
       case TerminalEvent::Kind::Break:
         machine.keyboard.RequestBreak();
+        breakSeen_ = true;
+        PauseWhileTooSmall(machine);
         break;
       case TerminalEvent::Kind::Suspend:
         Suspend(machine);
         break;
       case TerminalEvent::Kind::Reply:
-        TakeFeatureReply(event.reply, features_);
+        TakeReply(machine, event.reply);
         break;
     }
   }
-  events_.clear();
 }
 
 bool TerminalDisplay::NeedsFrame(const Machine& machine, MachineTime moment) const {
@@ -138,7 +164,8 @@ bool TerminalDisplay::NeedsFrame(const Machine& machine, MachineTime moment) con
 
 MachineTime TerminalDisplay::NextFrameWanted(const Machine& machine, MachineTime moment,
                                              MachineTime wall) const {
-  if (!pending_.empty()) return kNever;  // the terminal's readiness wakes us instead
+  // The terminal's readiness, or its answer, wakes us instead.
+  if (!pending_.empty() || pausedForSize_) return kNever;
   if (NeedsFrame(machine, moment))
     return std::max({FrameStart(lastFrame_ + 1), lastFrameWall_ + kShortestFrameGap, wall});
   if (machine.mode == VideoMode::Text && PageHasBlink(machine.textPage))
@@ -157,37 +184,50 @@ void TerminalDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wake
   while (true) {
     Service(machine);
     const MachineTime wall = machine.clock.WallNow();
+    const std::int64_t real = RealNow();
     if (wakeOnInput && (machine.keyboard.HasCode() || machine.keyboard.BreakRequested())) {
       machine.clock.CatchUpWithWall();
       return;
     }
     // Machine time has got as far as the wall clock, or to the deadline if it lags behind.
     const MachineTime moment = std::min(wall, deadline);
-    if (pending_.empty() && FrameAt(moment) > lastFrame_ &&
-        wall >= lastFrameWall_ + kShortestFrameGap && NeedsFrame(machine, moment))
+    const bool wanted = NeedsFrame(machine, moment);
+    if (!FitsTextPage(size_))
+      ShowSizeNotice();
+    else if (wanted && pending_.empty() && pacer_.MaySend(real) && FrameAt(moment) > lastFrame_ &&
+             wall >= lastFrameWall_ + kShortestFrameGap)
       Present(machine, moment, wall);
     if (wall >= deadline) {
       machine.clock.AdvanceTo(deadline);
       return;
     }
-    MachineTime wakeAt = std::min(deadline, NextFrameWanted(machine, moment, wall));
-    if (const auto giveUp = decoder_.GiveUpAt()) wakeAt = std::min(wakeAt, *giveUp);
-    Sleep(wall, wakeAt);
+    std::int64_t waitNs = kNever;
+    auto until = [&waitNs](std::int64_t delay) {
+      waitNs = std::min(waitNs, std::max<std::int64_t>(0, delay));
+    };
+    if (!pausedForSize_) {
+      const MachineTime frameAt = NextFrameWanted(machine, moment, wall);
+      if (!pacer_.MaySend(real)) {
+        if (wanted)
+          if (const auto giveUp = pacer_.GiveUpAt()) until(*giveUp - real);
+      } else if (frameAt != kNever) {
+        until(frameAt - wall);
+      }
+      if (deadline != kNever) until(deadline - wall);
+    }
+    if (const auto giveUp = decoder_.GiveUpAt()) until(*giveUp - real);
+    Sleep(waitNs);
   }
 }
 
-void TerminalDisplay::Sleep(MachineTime wall, MachineTime wakeAt) {
+void TerminalDisplay::Sleep(std::int64_t waitNs) {
   pollfd polled[2] = {{fd_, static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0},
                       {TerminalSignalDescriptor(), POLLIN, 0}};
   const nfds_t count = polled[1].fd >= 0 ? 2 : 1;
-  if (wakeAt == kNever) {
-    ::ppoll(polled, count, nullptr, nullptr);
-    return;
-  }
-  const MachineTime wait = std::max<MachineTime>(0, wakeAt - wall);
-  const timespec timeout{static_cast<time_t>(wait / 1'000'000'000),
-                         static_cast<long>(wait % 1'000'000'000)};
-  ::ppoll(polled, count, &timeout, nullptr);
+  const timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000),
+                         static_cast<long>(waitNs % 1'000'000'000)};
+  const int ready = ::ppoll(polled, count, waitNs == kNever ? nullptr : &timeout, nullptr);
+  if (ready > 0 && HungUp(polled[0].revents)) Lost("the terminal has gone away");
 }
 
 void TerminalDisplay::Poll(Machine& machine) {
@@ -200,15 +240,14 @@ void TerminalDisplay::Present(const Machine& machine, MachineTime moment, Machin
   shown_.Remember(machine, moment);
   shownSize_ = size_;
 
-  if (!FitsTextPage(size_)) {
-    ShowSizeNotice();
-    return;
-  }
   noticeShown_ = false;
   std::string frame;
   composer_->Compose(machine, size_, BlinkShown(FrameAt(moment)), features_.synchronizedOutput,
                      frame);
+  if (frame.empty()) return;
   if (features_.synchronizedOutput) WrapSynchronized(frame);
+  frame += FramePacer::kQuery;
+  pacer_.Sent(RealNow());
   Send(std::move(frame));
 }
 
@@ -224,15 +263,20 @@ void TerminalDisplay::ShowSizeNotice() {
 void TerminalDisplay::Suspend(Machine& machine) {
   RemoveImageNow();
   // The frame under way is of no use after the suspension (the bytes that give the terminal
-  // back cancel a sequence it cut short).
+  // back cancel a sequence it cut short); its query never went out.
+  if (!pending_.empty()) pacer_.Forget();
   pending_.clear();
   pendingFrom_ = 0;
+  AwaitAnswers();
   // Machine time stands still while the program is stopped, so that a transition goes on
   // where it was.
-  machine.clock.PauseWall();
-  SuspendProgram();
-  machine.clock.ResumeWall();
+  if (!pausedForSize_) machine.clock.PauseWall();
+  const bool back = SuspendProgram();
+  if (!pausedForSize_) machine.clock.ResumeWall();
+  if (!back) Lost("the terminal cannot be had again: the program was left in the background");
+  pacer_.Forget();
   ReadSize();
+  PauseWhileTooSmall(machine);
   Redraw();
 }
 
@@ -284,18 +328,12 @@ void TerminalDisplay::Stop(const Machine& machine) {
     return;
   }
   RemoveImageNow();
+  if (!pending_.empty()) pacer_.Forget();  // the last query never went out
+  FlushPending();
+  AwaitAnswers();
   GiveBackTerminal();
   WriteAll(fd_, PageTextUpToCursor(machine));
   ReleaseTerminal();
-}
-
-std::unique_ptr<Display> OpenTerminalDisplay(ColourDepth colours, std::string& error) {
-  const int fd = OpenControllingTerminal();
-  if (fd < 0) {
-    error = "the terminal display needs a terminal, and this process has none";
-    return nullptr;
-  }
-  return std::make_unique<TerminalDisplay>(fd, ChooseColourDepth(colours));
 }
 
 }  // namespace zdn

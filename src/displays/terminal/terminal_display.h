@@ -1,6 +1,7 @@
 // The terminal display: the whole machine in the controlling terminal, on the real clock.
 // Frames go out at most once a display frame and 60 times a second, as the changes since the
-// last frame; a terminal that takes them slowly gets fewer, and the machine never waits for it.
+// last frame, and each only once the terminal has answered after the one before: a slow or
+// distant terminal gets fewer, and the machine never waits for it.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "displays/terminal/terminal_frame.h"
 #include "displays/terminal/terminal_keys.h"
 #include "displays/terminal/terminal_layout.h"
+#include "displays/terminal/terminal_pacing.h"
 #include "machine/display.h"
 
 namespace zdn {
@@ -19,7 +21,10 @@ namespace zdn {
 class TerminalDisplay final : public Display {
  public:
   // `fd` is the controlling terminal, open for reading and writing; the display owns it.
-  TerminalDisplay(int fd, ColourDepth depth);
+  // `guessed`: the depth is the environment's guess, to be raised where the terminal answers
+  // that it takes more.
+  // `codeset`: the characters the terminal takes and sends.
+  TerminalDisplay(int fd, ColourDepth depth, bool guessed = false, Codeset codeset = Codeset::Utf8);
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
@@ -32,10 +37,14 @@ class TerminalDisplay final : public Display {
 
  private:
   void Service(Machine& machine);
-  void ReadInput(Machine& machine);
+  void ReadInput();
   void HandleEvents(Machine& machine);
+  void TakeReply(Machine& machine, const std::string& reply);
   void ProbeFeatures(Machine& machine);
+  void UseFeatures();
   void ReadSize();
+  void PauseWhileTooSmall(Machine& machine);
+  void AwaitAnswers();
   bool NeedsFrame(const Machine& machine, MachineTime moment) const;
   MachineTime NextFrameWanted(const Machine& machine, MachineTime moment, MachineTime wall) const;
   void Present(const Machine& machine, MachineTime moment, MachineTime wall);
@@ -45,18 +54,32 @@ class TerminalDisplay final : public Display {
   void Send(std::string&& bytes);
   void FlushPending();
   void Redraw();
-  void Sleep(MachineTime wall, MachineTime wakeAt);
+  void Sleep(std::int64_t waitNs);
+  [[noreturn]] void Lost(const std::string& why);
 
   int fd_;
   ColourDepth depth_;
+  bool depthGuessed_;
+  Codeset codeset_;
   bool started_ = false;
   bool stopped_ = false;
   TerminalFeatures features_;
   KeyDecoder decoder_;
   std::vector<TerminalEvent> events_;
   std::unique_ptr<FrameComposer> composer_;
+  ImageKind imageKind_ = ImageKind::None;
+  // The answers to the queries of the start are taken until the last of them comes, however
+  // late; none is taken after that, or from a terminal that never answers.
+  bool probing_ = false;
+  std::int64_t probeEndsAt_ = 0;
+  FramePacer pacer_;
   TerminalSize size_{};
   bool noticeShown_ = false;
+  // While the page cannot be shown, the machine clock stands still and keys wait, so that
+  // nothing happens unseen; Ctrl+Break ends that.
+  bool pausedForSize_ = false;
+  bool breakSeen_ = false;
+  std::vector<KeyStroke> heldKeys_;
   // What the terminal was last drawn from; the terminal's own cursor shows the cursor.
   ShownPicture shown_{ShownPicture::Cursor::DisplaysOwn};
   TerminalSize shownSize_{};
@@ -67,7 +90,11 @@ class TerminalDisplay final : public Display {
 };
 
 // The terminal display on the controlling terminal, drawing with `colours` (Guess: what the
-// terminal says it has); null, with the reason in `error`, when there is no terminal.
+// terminal says it has); null, with the reason in `error`, when there is no terminal or it
+// cannot place its cursor (TERM unset, dumb, or without cursor addressing).
 std::unique_ptr<Display> OpenTerminalDisplay(ColourDepth colours, std::string& error);
+
+// Why the terminal named by $TERM cannot show the program; empty when it can.
+std::string TerminalUnfit();
 
 }  // namespace zdn

@@ -2,10 +2,10 @@
 
 namespace zdn {
 
-FrameComposer::FrameComposer(ColourDepth depth, ImageKind images)
+FrameComposer::FrameComposer(ColourDepth depth, ImageKind images, Codeset codeset)
     : depth_(depth),
-      encoder_(depth),
-      symbols_(MakeChafaSymbolRenderer()),
+      encoder_(depth, codeset),
+      symbols_(MakeChafaSymbolRenderer(codeset)),
       image_(MakePictureImage(images)),
       picture_(std::make_unique<PictureRgb>()),
       imageSource_(std::make_unique<ImageSource>()) {}
@@ -22,11 +22,10 @@ void FrameComposer::Compose(const Machine& machine, TerminalSize size, bool blin
   grid_.Fill(BorderCell(machine, depth_));
   CursorPlacement cursor;
   const bool asImage = machine.mode == VideoMode::Graphics && image_ != nullptr &&
-                       size.columns > 0 && size.rows > 0 && size.pixelWidth >= size.columns &&
-                       size.pixelHeight >= size.rows;
+                       ImageFits(size, image_->NeedsRowBelow());
   std::string image;
   if (machine.mode == VideoMode::Text) {
-    const CellArea area = TextPageArea(size);
+    const CellArea area = TextPageArea(size, machine.CursorVisible() ? machine.cursor.row : -1);
     DrawTextPage(machine, blinkShown, depth_, area, grid_);
     if (machine.CursorVisible())
       cursor = {true, area.left + machine.cursor.column, area.top + machine.cursor.row};

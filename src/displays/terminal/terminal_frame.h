@@ -15,7 +15,7 @@ namespace zdn {
 
 class FrameComposer {
  public:
-  FrameComposer(ColourDepth depth, ImageKind images);
+  FrameComposer(ColourDepth depth, ImageKind images, Codeset codeset = Codeset::Utf8);
 
   // Nothing is known of the terminal's screen any more: the next frame is drawn in full.
   void Forget();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <iterator>
 
 #include "machine/cp437.h"
 
@@ -31,6 +32,23 @@ constexpr std::array kLetterKeys = {
     LetterKey{'P', kF1},     LetterKey{'Q', kF1 + 1},   LetterKey{'R', kF1 + 2},
     LetterKey{'S', kF1 + 3}, LetterKey{'Z', kShiftTab},
 };
+
+// Alt and a letter, digit, "-" or "=": the PC's keys with Alt held give no character, only
+// the key's scan code; terminals send them as Esc and the character.
+constexpr std::string_view kAltLetterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+constexpr std::uint8_t kAltLetterRowScans[] = {0x10, 0x1E, 0x2C};
+constexpr std::string_view kAltDigits = "1234567890-=";
+constexpr std::uint8_t kAltDigitScan = 0x78;
+
+std::optional<std::uint8_t> AltScan(char c) {
+  const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  for (std::size_t row = 0; row < std::size(kAltLetterRows); ++row)
+    if (const auto at = kAltLetterRows[row].find(lower); at != std::string_view::npos)
+      return static_cast<std::uint8_t>(kAltLetterRowScans[row] + at);
+  if (const auto at = kAltDigits.find(c); at != std::string_view::npos)
+    return static_cast<std::uint8_t>(kAltDigitScan + at);
+  return std::nullopt;
+}
 
 struct NumberKey {
   int number;
@@ -61,8 +79,9 @@ void AddLetterKey(char final, std::vector<TerminalEvent>& events) {
 void AddCsi(std::string_view sequence, std::string_view parameters, std::string_view between,
             char final, std::vector<TerminalEvent>& events) {
   const bool privateForm = !parameters.empty() && (parameters[0] < '0' || parameters[0] > ';');
-  // Answers: DA (c), DECRQM ($y), window reports (t); keys never take these forms.
-  if (privateForm || !between.empty() || final == 'c' || final == 't') {
+  // Answers: DA (c), DECRQM ($y), window reports (t), device status (n); keys never take
+  // these forms.
+  if (privateForm || !between.empty() || final == 'c' || final == 't' || final == 'n') {
     events.push_back({TerminalEvent::Kind::Reply, {}, std::string(sequence)});
     return;
   }
@@ -85,7 +104,8 @@ void AddCharacter(char32_t character, std::vector<TerminalEvent>& events) {
 
 // Decodes the event at the front of `in`. Returns the bytes it took, 0 when `in` ends inside
 // a sequence that may yet be completed.
-std::size_t DecodeOne(std::string_view in, bool giveUp, std::vector<TerminalEvent>& events) {
+std::size_t DecodeOne(std::string_view in, bool giveUp, Codeset codeset,
+                      std::vector<TerminalEvent>& events) {
   const auto lead = static_cast<unsigned char>(in[0]);
   if (lead == kEscape) {
     auto esc = [&events] {
@@ -130,7 +150,13 @@ std::size_t DecodeOne(std::string_view in, bool giveUp, std::vector<TerminalEven
       if (in.size() >= kLongestString) return kOverlongString;
       return incomplete();
     }
-    return esc();  // Esc, then the next byte as a key of its own (Alt+key)
+    if (const auto scan = AltScan(kind)) {
+      events.push_back(Extended(*scan));
+      return 2;
+    }
+    // Alt with another printable character: a key the PC's keyboard gives nothing for.
+    if (kind > 0x20 && kind < 0x7F) return 2;
+    return esc();  // Esc, then the next byte as a key of its own
   }
   switch (lead) {
     case 0x00:
@@ -149,6 +175,14 @@ std::size_t DecodeOne(std::string_view in, bool giveUp, std::vector<TerminalEven
   }
   if (lead < 0x80) {
     events.push_back(Key(KeyStroke::Character(lead)));
+    return 1;
+  }
+  if (codeset == Codeset::Cp437) {
+    events.push_back(Key(KeyStroke::Character(lead)));
+    return 1;
+  }
+  if (codeset == Codeset::Ascii) {
+    AddCharacter(U'\uFFFD', events);  // a character of a set we do not know
     return 1;
   }
   if (!HasCompleteUtf8(in)) {
@@ -205,7 +239,8 @@ void KeyDecoder::Decode(bool giveUp, std::vector<TerminalEvent>& events) {
     at = end + 1;
   }
   while (at < held_.size()) {
-    const std::size_t taken = DecodeOne(std::string_view(held_).substr(at), giveUp, events);
+    const std::size_t taken =
+        DecodeOne(std::string_view(held_).substr(at), giveUp, codeset_, events);
     if (taken == kOverlongString) {
       skippingString_ = true;
       held_.clear();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "displays/terminal/terminal_codeset.h"
 #include "machine/keyboard.h"
 
 namespace zdn {
@@ -28,6 +29,9 @@ struct TerminalEvent {
 
 class KeyDecoder {
  public:
+  // The terminal's characters: UTF-8, or single bytes of code page 437 or of some other set.
+  explicit KeyDecoder(Codeset codeset = Codeset::Utf8) : codeset_(codeset) {}
+
   // How long the rest of an escape sequence may take to come: a lone Esc is the Esc key once
   // this has passed. Long enough for a sequence split over an SSH connection's packets.
   static constexpr std::int64_t kSequenceTimeoutNs = 60'000'000;
@@ -45,6 +49,7 @@ class KeyDecoder {
  private:
   void Decode(bool giveUp, std::vector<TerminalEvent>& events);
 
+  Codeset codeset_;
   std::string held_;
   std::int64_t heldSince_ = 0;
   // An answer too long to be one was dropped: its rest is dropped as it comes, up to its

@@ -14,12 +14,40 @@ constexpr double kUsualCellAspect = 2.0;
 
 }  // namespace
 
-bool FitsTextPage(TerminalSize size) {
-  return size.columns >= kTextColumns && size.rows >= kTextRows;
+TerminalSize MeasuredSize(int columns, int rows, int pixelWidth, int pixelHeight,
+                          int cellPixelWidth, int cellPixelHeight) {
+  auto usableCell = [](int cell) { return cell >= 1 && cell <= kLargestCellPixels; };
+  int cellWidth = 0, cellHeight = 0;
+  if (columns > 0 && rows > 0 && pixelWidth > 0 && pixelHeight > 0) {
+    cellWidth = pixelWidth / columns;
+    cellHeight = pixelHeight / rows;
+  }
+  if (!usableCell(cellWidth) || !usableCell(cellHeight)) {
+    cellWidth = cellPixelWidth;
+    cellHeight = cellPixelHeight;
+  }
+  TerminalSize size;
+  size.columns = std::clamp(columns, 0, kLargestTerminalCells);
+  size.rows = std::clamp(rows, 0, kLargestTerminalCells);
+  if (size.columns > 0 && size.rows > 0 && usableCell(cellWidth) && usableCell(cellHeight)) {
+    // The report's own numbers where they fit the cells, so that no pixel is lost to rounding.
+    const bool reported = size.columns == columns && size.rows == rows &&
+                          pixelWidth / std::max(columns, 1) == cellWidth &&
+                          pixelHeight / std::max(rows, 1) == cellHeight;
+    size.pixelWidth = reported ? pixelWidth : cellWidth * size.columns;
+    size.pixelHeight = reported ? pixelHeight : cellHeight * size.rows;
+  }
+  return size;
 }
 
-CellArea TextPageArea(TerminalSize size) {
-  return {(size.columns - kTextColumns) / 2, (size.rows - kTextRows) / 2, kTextColumns, kTextRows};
+bool FitsTextPage(TerminalSize size) {
+  return size.columns >= kTextColumns && size.rows >= kFewestRows;
+}
+
+CellArea TextPageArea(TerminalSize size, int cursorRow) {
+  const int left = (size.columns - kTextColumns) / 2;
+  if (size.rows >= kTextRows) return {left, (size.rows - kTextRows) / 2, kTextColumns, kTextRows};
+  return {left, cursorRow == kTextRows - 1 ? -1 : 0, kTextColumns, kTextRows};
 }
 
 CellArea PictureArea(TerminalSize size, bool reserveLastRow) {
@@ -40,6 +68,15 @@ CellArea PictureArea(TerminalSize size, bool reserveLastRow) {
   return {(size.columns - columns) / 2, (rowsFree - rows) / 2, columns, rows};
 }
 
+bool ImageFits(TerminalSize size, bool reserveLastRow) {
+  if (size.columns <= 0 || size.rows <= 0 || size.pixelWidth < size.columns ||
+      size.pixelHeight < size.rows)
+    return false;
+  const CellArea area = PictureArea(size, reserveLastRow);
+  return area.columns * (size.pixelWidth / size.columns) <= kLargestImagePixels &&
+         area.rows * (size.pixelHeight / size.rows) <= kLargestImagePixels;
+}
+
 Cell BorderCell(const Machine& machine, ColourDepth depth) {
   const TerminalColour black = ToTerminalColour(DacColour(machine.dac, 0), depth);
   return {U' ', black, black};
@@ -52,6 +89,7 @@ void DrawTextPage(const Machine& machine, bool blinkShown, ColourDepth depth, Ce
     colours[static_cast<std::size_t>(colour)] =
         ToTerminalColour(TextColour(machine.dac, colour), depth);
   for (int row = 0; row < kTextRows; ++row) {
+    if (area.top + row < 0 || area.top + row >= grid.rows()) continue;
     for (int column = 0; column < kTextColumns; ++column) {
       const std::size_t at = CellOffset(column, row);
       const std::uint8_t character = machine.textPage[at];

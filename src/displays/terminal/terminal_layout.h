@@ -20,25 +20,48 @@ struct TerminalSize {
   bool operator==(const TerminalSize&) const = default;
 };
 
+// Sizes no terminal has: what a terminal reports (or a user types as if it were a report) is
+// cut down to these before anything is allocated for it.
+inline constexpr int kLargestTerminalCells = 1024;  // columns, rows
+inline constexpr int kLargestCellPixels = 512;      // a cell's width, height
+inline constexpr int kLargestImagePixels = 4096;    // an image's width, height
+
+// The size to draw for, from the window size the terminal reports (any numbers) and the cell
+// size it answered (0 when not told): at most kLargestTerminalCells cells a side, and a size
+// in pixels only when its cells come out between 1 and kLargestCellPixels a side.
+TerminalSize MeasuredSize(int columns, int rows, int pixelWidth, int pixelHeight,
+                          int cellPixelWidth, int cellPixelHeight);
+
 // A rectangle of terminal cells, 0-based.
 struct CellArea {
   int left = 0, top = 0, columns = 0, rows = 0;
   bool operator==(const CellArea&) const = default;
 };
 
-// Whether the 80 x 25 page fits.
+// The fewest rows the page is shown on: with one row fewer than the page, the row the cursor
+// is not on stays out of sight (80 x 24 is the size most terminals open with).
+inline constexpr int kFewestRows = kTextRows - 1;
+
+// Whether the page can be shown: 80 x 24 or more.
 bool FitsTextPage(TerminalSize size);
-// The page, centred.
-CellArea TextPageArea(TerminalSize size);
+// The page, centred; on a terminal a row short, rows 1 to 24, or 2 to 25 while the cursor is
+// on row 25 (`cursorRow`, 0-based; negative when it is hidden). The area may start above the
+// screen then: its rows outside the screen are not drawn.
+CellArea TextPageArea(TerminalSize size, int cursorRow = -1);
 // The largest area of the VGA's 4:3 shape that fits, centred. `reserveLastRow` keeps the
 // bottom row free (an image there would scroll the screen).
 CellArea PictureArea(TerminalSize size, bool reserveLastRow = false);
 
+// Whether the picture can be an image at this size: the terminal told its size in pixels, and
+// the image at PictureArea is at most kLargestImagePixels a side.
+bool ImageFits(TerminalSize size, bool reserveLastRow);
+
 // What the overscan shows around the picture: colour 0, through the live DAC.
 Cell BorderCell(const Machine& machine, ColourDepth depth);
 
-// The text page into `area` of `grid`: code page 437 pictures, colours through the
-// attribute controller and the live DAC, the blink attribute as the VGA blinks it.
+// The text page into `area` of `grid` (rows outside the grid left out): code page 437 pictures,
+// colours through the attribute controller and the live DAC, the blink attribute as the VGA blinks
+// it.
 void DrawTextPage(const Machine& machine, bool blinkShown, ColourDepth depth, CellArea area,
                   CellGrid& grid);
 

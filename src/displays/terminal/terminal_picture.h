@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "displays/terminal/terminal_codeset.h"
 #include "displays/terminal/terminal_layout.h"
 
 namespace zdn {
@@ -15,7 +16,8 @@ class PictureRenderer {
 };
 
 // libchafa's choice among the block symbols (halves, quarters, eighths) for each cell: closer
-// to the picture than half blocks alone (bench/terminal_picture_bench.cpp compares them).
-std::unique_ptr<PictureRenderer> MakeChafaSymbolRenderer();
+// to the picture than half blocks alone (bench/terminal_picture_bench.cpp compares them). A
+// terminal in code page 437 gets the blocks and shades it has; one in another codeset, ASCII.
+std::unique_ptr<PictureRenderer> MakeChafaSymbolRenderer(Codeset codeset = Codeset::Utf8);
 
 }  // namespace zdn

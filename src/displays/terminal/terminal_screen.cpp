@@ -14,10 +14,6 @@ void AppendNumber(std::string& out, int value) {
   out += std::to_string(value);
 }
 
-std::size_t Utf8Length(char32_t c) {
-  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-}
-
 // A blank shows only its background: its foreground needs no setting and no redrawing.
 bool LooksSame(const Cell& a, const Cell& b) {
   if (a.character != b.character || a.background != b.background) return false;
@@ -62,10 +58,11 @@ void ScreenEncoder::MoveTo(int column, int row, const CellGrid& next, std::strin
         rewrite = jump + 1;
         break;
       }
-      rewrite += Utf8Length(cell.character);
+      rewrite += LengthInCodeset(cell.character, codeset_);
     }
     if (rewrite < jump) {
-      for (int c = column_; c < column; ++c) AppendUtf8(out, next.At(c, row).character);
+      for (int c = column_; c < column; ++c)
+        AppendInCodeset(out, next.At(c, row).character, codeset_);
       for (int c = column_; c < column; ++c) shown_.At(c, row) = next.At(c, row);
     } else {
       out += "\x1b[";
@@ -125,7 +122,7 @@ void ScreenEncoder::Encode(const CellGrid& next, CursorPlacement cursor, bool sy
       if (!full && LooksSame(shown_.At(column, row), cell)) continue;
       MoveTo(column, row, next, out);
       SetColours(cell, out);
-      AppendUtf8(out, cell.character);
+      AppendInCodeset(out, cell.character, codeset_);
       shown_.At(column, row) = cell;
       // Past the last column the terminal waits to wrap; only a fresh move places it again.
       if (++column_ == next.columns()) positionKnown_ = false;

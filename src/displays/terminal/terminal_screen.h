@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "displays/terminal/terminal_codeset.h"
 #include "displays/terminal/terminal_colour.h"
 
 namespace zdn {
@@ -52,7 +53,8 @@ struct CursorPlacement {
 
 class ScreenEncoder {
  public:
-  explicit ScreenEncoder(ColourDepth depth) : depth_(depth) {}
+  explicit ScreenEncoder(ColourDepth depth, Codeset codeset = Codeset::Utf8)
+      : depth_(depth), codeset_(codeset) {}
 
   // Nothing is known of the terminal's screen any more (a new size, a suspension, other
   // output): the next frame is drawn in full, the cursor shown or hidden afresh.
@@ -72,6 +74,7 @@ class ScreenEncoder {
   void SetColours(const Cell& cell, std::string& out);
 
   ColourDepth depth_;
+  Codeset codeset_;
   CellGrid shown_;
   bool screenKnown_ = false;
   // The terminal's cursor and colours as the last bytes left them.

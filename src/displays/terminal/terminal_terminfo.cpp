@@ -19,6 +19,8 @@ TerminfoColours ReadTerminfoColours() {
   if (setupterm(name, -1, &error) != OK) return result;
   result.directColour = tigetflag("RGB") == 1 || tigetflag("Tc") == 1;
   result.colours = tigetnum("colors");
+  const char* cup = tigetstr("cup");
+  result.placesCursor = cup != nullptr && cup != reinterpret_cast<char*>(-1);
   if (result.colours < 0) result.colours = -1;
   del_curterm(cur_term);
   cur_term = saved;

@@ -1,6 +1,7 @@
 #include "displays/terminal/terminal_tty.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,15 +18,38 @@
 namespace zdn {
 namespace {
 
-// Cancel (a sequence cut short), then synchronized output off, standard colours, cursor
-// shown, normal screen.
+// Cancel (a sequence cut short), then synchronized output off, standard colours, the
+// terminal's own cursor shape, cursor shown, normal screen.
 constexpr std::string_view kCancel = "\x18";
-constexpr std::string_view kLeave = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
-constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l";
+constexpr std::string_view kLeave = "\x1b[?2026l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+// The alternate screen, the cursor hidden until a frame shows it, and the VGA's cursor: a
+// blinking underline.
+constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[3 q";
 
-constexpr std::array kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends the process, so that none leaves the terminal raw;
+// the real-time signals (SIGRTMIN to SIGRTMAX, known only at run time) too.
+constexpr std::array kEndingSignals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE,   SIGUSR1,
+                                       SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF,
+                                       SIGSYS,  SIGTRAP, SIGPWR,  SIGSTKFLT, SIGIO};
 constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr std::array kStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+template <typename Each>
+void ForEachEndingSignal(Each each) {
+  for (int signal : kEndingSignals) each(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
+}
+
+// The signals held off while the terminal is given back, so that none finds it half given
+// back; and SIGTTOU, so that a program in the background can still give it back.
+sigset_t GivingBackMask() {
+  sigset_t mask;
+  sigemptyset(&mask);
+  ForEachEndingSignal([&mask](int signal) { sigaddset(&mask, signal); });
+  for (int signal : kCrashSignals) sigaddset(&mask, signal);
+  for (int signal : kStopSignals) sigaddset(&mask, signal);
+  return mask;
+}
 
 int ttyFd = -1;
 termios foundModes{};
@@ -93,11 +117,12 @@ void OnTerminate() {
   std::abort();
 }
 
-void Install(int signal, void (*handler)(int), bool keepIgnored, int flags = 0) {
+void Install(int signal, void (*handler)(int), bool keepIgnored, int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART | flags;
+  // One ending at a time: a second signal waits until the first has given the terminal back.
+  action.sa_mask = GivingBackMask();
+  action.sa_flags = flags;
   struct sigaction& previous = previousActions[static_cast<std::size_t>(signal)];
   ::sigaction(signal, &action, &previous);
   // A signal the caller chose to ignore (nohup) stays ignored.
@@ -108,7 +133,7 @@ void InstallHandlers() {
   if (handlersInstalled) return;
   if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0)
     signalPipe[0] = signalPipe[1] = -1;
-  for (int signal : kEndingSignals) Install(signal, OnEndingSignal, true);
+  ForEachEndingSignal([](int signal) { Install(signal, OnEndingSignal, true, SA_RESTART); });
   const std::size_t stackBytes = std::max<std::size_t>(kCrashStackBytes, SIGSTKSZ);
   crashStack = std::make_unique<char[]>(stackBytes);
   stack_t stack{};
@@ -117,10 +142,12 @@ void InstallHandlers() {
   const bool onOwnStack = ::sigaltstack(&stack, &previousStack) == 0;
   if (!onOwnStack) crashStack.reset();
   for (int signal : kCrashSignals)
-    Install(signal, OnEndingSignal, false, onOwnStack ? SA_ONSTACK : 0);
-  for (int signal : kStopSignals) Install(signal, OnStopRequest, true);
-  Install(SIGWINCH, OnResize, false);
-  Install(SIGCONT, OnContinue, false);
+    Install(signal, OnEndingSignal, false, SA_RESTART | (onOwnStack ? SA_ONSTACK : 0));
+  // Not restarted: a read or write of the terminal from the background gets SIGTTIN or SIGTTOU
+  // again each time it is restarted, for ever; interrupted, the main loop stops the program.
+  for (int signal : kStopSignals) Install(signal, OnStopRequest, true, 0);
+  Install(SIGWINCH, OnResize, false, SA_RESTART);
+  Install(SIGCONT, OnContinue, false, SA_RESTART);
   previousTerminate = std::set_terminate(OnTerminate);
   handlersInstalled = true;
 }
@@ -130,7 +157,7 @@ void RemoveHandlers() {
   auto restore = [](int signal) {
     ::sigaction(signal, &previousActions[static_cast<std::size_t>(signal)], nullptr);
   };
-  for (int signal : kEndingSignals) restore(signal);
+  ForEachEndingSignal(restore);
   for (int signal : kCrashSignals) restore(signal);
   for (int signal : kStopSignals) restore(signal);
   restore(SIGWINCH);
@@ -144,7 +171,32 @@ void RemoveHandlers() {
   handlersInstalled = false;
 }
 
+// A program in the background may not take the terminal: it stops, as programs that use the
+// terminal do, until it is brought to the foreground. False when that can never happen (its
+// process group is orphaned, so the stop signal is not acted on).
+bool WaitForForeground() {
+  while (true) {
+    // A terminal that is not this process's controlling one has no foreground to wait for.
+    const pid_t foreground = ::tcgetpgrp(ttyFd);
+    if (foreground < 0 || foreground == ::getpgrp()) return true;
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    ::sigaction(SIGTTOU, &stop, &ours);
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
+    continuedFlag = 0;
+    ::kill(0, SIGTTOU);  // the whole job stops, as the shell expects
+    ::sigaction(SIGTTOU, &ours, nullptr);
+    if (!continuedFlag) return false;
+  }
+}
+
 bool EnterRawMode() {
+  if (!WaitForForeground()) return false;
   termios modes{};
   if (::tcgetattr(ttyFd, &modes) != 0) return false;
   foundModes = modes;
@@ -185,14 +237,20 @@ bool TakeTerminal(int fd) {
 }
 
 void GiveBackTerminal() {
-  if (!taken) return;
-  taken = 0;
-  const int flags = ::fcntl(ttyFd, F_GETFL);
-  if (flags >= 0) ::fcntl(ttyFd, F_SETFL, flags & ~O_NONBLOCK);
-  if (outputCut) WriteAllSafely(kCancel);
-  outputCut = 0;
-  WriteAllSafely(kLeave);
-  ::tcsetattr(ttyFd, TCSANOW, &foundModes);
+  const sigset_t mask = GivingBackMask();
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &mask, &before);
+  if (taken) {
+    const int flags = ::fcntl(ttyFd, F_GETFL);
+    if (flags >= 0) ::fcntl(ttyFd, F_SETFL, flags & ~O_NONBLOCK);
+    if (outputCut) WriteAllSafely(kCancel);
+    outputCut = 0;
+    WriteAllSafely(kLeave);
+    ::tcsetattr(ttyFd, TCSANOW, &foundModes);
+    // Only now: a signal that came meanwhile, held off until here, finds the work done.
+    taken = 0;
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void ReassertRawMode() {
@@ -212,7 +270,7 @@ void MarkOutputCut(bool cut) {
   outputCut = cut ? 1 : 0;
 }
 
-void SuspendProgram() {
+bool SuspendProgram() {
   GiveBackTerminal();
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
@@ -225,7 +283,7 @@ void SuspendProgram() {
   ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
   ::raise(SIGTSTP);  // stops here until continued; a process of an orphaned group goes on
   ::sigaction(SIGTSTP, &ours, nullptr);
-  EnterRawMode();
+  return EnterRawMode();
 }
 
 TerminalSignals TakeTerminalSignals() {

@@ -10,7 +10,8 @@ int OpenControllingTerminal();
 
 // Raw mode (no echo, no line editing, no signals from Ctrl+C or Ctrl+Z, no flow control),
 // non-blocking, the alternate screen, the cursor hidden; and the signal handlers that give it
-// all back. False if `fd` is no terminal.
+// all back, for every signal that ends the process. A program in the background stops until
+// it is in the foreground first. False if `fd` is no terminal, or it can never be had.
 bool TakeTerminal(int fd);
 
 // Gives the terminal back: its modes, a shown cursor, the standard colours, the normal
@@ -29,8 +30,9 @@ void ReleaseTerminal();
 void MarkOutputCut(bool cut);
 
 // Stops the program as the shell's Ctrl+Z does, with the terminal given back meanwhile, and
-// takes it again when the program is continued.
-void SuspendProgram();
+// takes it again when the program is continued in the foreground (continued in the
+// background, it stops again until then). False when the terminal can never be had again.
+bool SuspendProgram();
 
 // What the signal handlers have seen since the last call.
 struct TerminalSignals {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "tmux_session.h"
 
@@ -74,6 +75,7 @@ class TmuxRunTest : public ::testing::Test {
 
 TEST_F(TmuxRunTest, ACourierApplicationFromBannerToCreditLine) {
   TmuxSession tmux(kColumns, kRows, Script("--colors=24bit"));
+  const std::string paneTitle = tmux.Format("#{pane_title}");
   StartToTitle(tmux);
   tmux.Keys({"Space"});
   ASSERT_TRUE(tmux.WaitForText("ZaRDoNi Courier!")) << tmux.Capture();
@@ -116,6 +118,7 @@ TEST_F(TmuxRunTest, ACourierApplicationFromBannerToCreditLine) {
   ASSERT_TRUE(tmux.WaitFor([&] { return Ended(); })) << tmux.Capture();
   EXPECT_EQ(Read("code"), "0\n");
   ExpectTerminalGivenBack(tmux);
+  EXPECT_EQ(tmux.Format("#{pane_title}"), paneTitle) << "a query taken for a title";
   // The banner's line, then the credit line that the run left on its page.
   EXPECT_NE(tmux.Capture().find(std::string(kBanner) + "\nCoded by:  Dusk Warden [ZaRDoNi/QX]\n"),
             std::string::npos)
@@ -156,10 +159,110 @@ INSTANTIATE_TEST_SUITE_P(Ways, TmuxWayOutTest,
                                            WayOut{"SIGHUP", "HUP", nullptr, 128 + 1},
                                            WayOut{"SIGQUIT", "QUIT", nullptr, 128 + 3},
                                            WayOut{"SIGSEGV", "SEGV", nullptr, -1},
+                                           // Others whose default ends the process: each
+                                           // gives the terminal back first.
+                                           WayOut{"SIGUSR1", "USR1", nullptr, 128 + 10},
+                                           WayOut{"SIGALRM", "ALRM", nullptr, 128 + 14},
+                                           WayOut{"SIGXCPU", "XCPU", nullptr, -1},
+                                           WayOut{"SIGRTMIN", "34", nullptr, 128 + 34},
                                            WayOut{"CtrlBreak", nullptr, "C-c", 255}),
                          [](const ::testing::TestParamInfo<WayOut>& param) {
                            return std::string(param.param.name);
                          });
+
+TEST_F(TmuxRunTest, InSixteenColoursTheTitleKeepsItsLightRedAndCyan) {
+  TmuxSession tmux(kColumns, kRows, Script("--colors=16"));
+  StartToTitle(tmux);
+  // Once the curtain is down: the light red of "APPLICATIONS" (SGR 91 or 101) and the tag's
+  // cyan (36, 46, 96 or 106) among the picture's cells.
+  auto has = [](const std::string& text, std::initializer_list<const char*> sgrs) {
+    for (const char* sgr : sgrs)
+      if (text.find(std::string("\x1b[") + sgr + "m") != std::string::npos) return true;
+    return false;
+  };
+  std::string picture;
+  EXPECT_TRUE(tmux.WaitFor(
+      [&] {
+        picture = tmux.Capture(true);
+        return has(picture, {"91", "101"}) && has(picture, {"36", "46", "96", "106"});
+      },
+      std::chrono::seconds(10)))
+      << picture;
+  tmux.Keys({"C-c"});
+  ASSERT_TRUE(tmux.WaitFor([&] { return Ended(); })) << tmux.Capture();
+}
+
+TEST_F(TmuxRunTest, InALocaleWithoutUtf8ThePageIsPlainAsciiAndTheUserIsTold) {
+  TmuxSession tmux(kColumns, kRows,
+                   "cd " + Quote(work_.string()) + " && LC_ALL=C " + Quote(ZDNAPP_PATH) +
+                       " --display=terminal 2> errors; echo $? > code; stty -g > after; exec "
+                       "sleep 600");
+  ASSERT_TRUE(tmux.WaitForText(kBanner));
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Format("#{alternate_on}") == "1"; }));
+  tmux.Keys({"Space"});
+  ASSERT_TRUE(tmux.WaitForText("ZaRDoNi Courier!")) << tmux.Capture();
+  const std::string menu = tmux.Capture();
+  for (char c : menu) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << menu;
+  tmux.Keys({"Up", "Enter"});
+  ASSERT_TRUE(tmux.WaitFor([&] { return Ended(); })) << tmux.Capture();
+  EXPECT_EQ(Read("code"), "0\n");
+  EXPECT_NE(Read("errors").find("shown as plain ASCII"), std::string::npos) << Read("errors");
+}
+
+// The state letter of a process in /proc/PID/stat ("R" running, "S" sleeping, "T" stopped).
+std::string ProcessState(const std::string& pid) {
+  std::ifstream in("/proc/" + pid + "/stat");
+  const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto end = stat.rfind(')');
+  return end == std::string::npos || end + 2 >= stat.size() ? "" : stat.substr(end + 2, 1);
+}
+
+TEST_F(TmuxRunTest, PutInTheBackgroundItStopsUntilBroughtBack) {
+  TmuxSession tmux(kColumns, kRows,
+                   "cd " + Quote(work_.string()) + " && PS1='$ ' exec bash --norc --noprofile -i");
+  ASSERT_TRUE(tmux.WaitForText("$"));
+  tmux.Type("sh -c " + Quote("echo $$ > pid; exec " + Quote(ZDNAPP_PATH) + " --display=terminal"));
+  tmux.Keys({"Enter"});
+  StartToTitle(tmux);
+  tmux.Keys({"C-z"});
+  ASSERT_TRUE(tmux.WaitForText("Stopped")) << tmux.Capture();
+  tmux.Type("bg");
+  tmux.Keys({"Enter"});
+  // It may not take the terminal from the background: it stops again, and does not spin.
+  const std::string pid = [&] {
+    std::string text = Read("pid");
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(tmux.WaitFor([&] { return ProcessState(pid) == "T"; }, std::chrono::seconds(5)))
+      << "state " << ProcessState(pid) << "\n"
+      << tmux.Capture();
+  EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+  tmux.Type("fg; echo $? > code");
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor([&] {
+    return tmux.Format("#{alternate_on}") == "1" && HasBlockSymbols(tmux.Capture());
+  })) << tmux.Capture();
+  tmux.Keys({"C-c"});
+  ASSERT_TRUE(tmux.WaitFor([&] { return !Read("code").empty(); })) << tmux.Capture();
+  EXPECT_EQ(Read("code"), "255\n");
+  EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+}
+
+TEST_F(TmuxRunTest, WithHangUpsIgnoredTheRunEndsWhenTheTerminalGoes) {
+  // As under nohup: the hang-up signal ignored, the shell waits on for the exit status.
+  TmuxSession tmux(kColumns, kRows,
+                   "cd " + Quote(work_.string()) + " && trap '' HUP; sh -c " +
+                       Quote("echo $$ > pid; exec " + Quote(ZDNAPP_PATH) + " --display=terminal") +
+                       "; echo $? > code");
+  StartToTitle(tmux);
+  tmux.KillPane();
+  ASSERT_TRUE(tmux.WaitFor([&] { return !Read("code").empty(); }, std::chrono::seconds(10)))
+      << "still running, state " << ProcessState(Read("pid").substr(0, Read("pid").size() - 1));
+  EXPECT_EQ(Read("code"), "248\n");
+}
 
 TEST_F(TmuxRunTest, CtrlZSuspendsAndTheRunGoesOnAfterFg) {
   // An interactive shell with job control, as a person has.

@@ -64,6 +64,16 @@ std::string TmuxSession::Capture(bool escapes, bool history) {
               (history ? " -S -" : ""));
 }
 
+void TmuxSession::KillPane() {
+  // Another window keeps the server, and so the test's session, alive.
+  Tmux("new-window -d -t test 'exec sleep 600'");
+  Tmux("kill-pane -t test:0.0");
+}
+
+void TmuxSession::Resize(int columns, int rows) {
+  Tmux("resize-window -t test -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
 std::string TmuxSession::Format(const std::string& format) {
   std::string value = Tmux("display-message -p -t test " + Quote(format));
   while (!value.empty() && value.back() == '\n') value.pop_back();

@@ -29,6 +29,10 @@ class TmuxSession {
   // The pane's text; with `escapes`, with its colours as SGR sequences; with `history`, with
   // the lines scrolled off the top too.
   std::string Capture(bool escapes = false, bool history = false);
+  // The pane goes, as a terminal window closed: its programs lose their terminal.
+  void KillPane();
+  // The window and its pane take a new size, as a person's resizing does.
+  void Resize(int columns, int rows);
   // A tmux format about the pane, such as "#{alternate_on}".
   std::string Format(const std::string& format);
 

@@ -1,0 +1,1 @@
+zdn_add_fuzzer(fuzz_terminal_answers SOURCES terminal_answers_fuzz.cpp LIBS zdn_terminal_display)
