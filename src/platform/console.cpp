@@ -75,6 +75,7 @@ void PutOnPage(std::uint8_t c) {
 }
 
 void WriteToStandardOutput(std::string_view text) {
+  if (pc.display != nullptr && pc.display->WriteBeforeStart(text)) return;
   const int failure = WriteAll(STDOUT_FILENO, text);
   if (failure > 0)
     SetIoFailure(failure,
@@ -84,6 +85,13 @@ void WriteToStandardOutput(std::string_view text) {
 }
 
 std::string ReadStandardInputLine(std::size_t capacity) {
+  if (pc.display != nullptr) {
+    if (std::optional<std::string> line = pc.display->ReadLineBeforeStart()) {
+      pc.clock.CatchUpWithWall();
+      if (line->size() > capacity) line->resize(capacity);
+      return *line;
+    }
+  }
   std::string line;
   while (true) {
     char c;

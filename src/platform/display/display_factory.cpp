@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "displays/door/door_display.h"
 #include "platform/display/headless.h"
 #include "platform/display/terminal_display.h"
 
@@ -25,6 +26,10 @@ DisplayOpening OpenDisplay(const Options& options) {
       }
       opening.display = std::make_unique<HeadlessDisplay>();
       opening.clock = options.clock.value_or(ClockKind::Virtual);
+      return opening;
+    case DisplayChoice::Door:
+      OpenDoorDisplay(options, opening.display, opening.error);
+      opening.clock = ClockKind::Real;
       return opening;
     case DisplayChoice::Window:
 #ifdef ZDN_WINDOW_DISPLAY
