@@ -12,7 +12,7 @@
 
 #include "displays/door/door_page.h"
 #include "displays/door/hang_up_signals.h"
-#include "platform/exit_chain.h"
+#include "machine/exit_chain.h"
 
 namespace zdn {
 namespace {

@@ -16,10 +16,10 @@
 #include "displays/door/door_keys.h"
 #include "displays/door/door_link.h"
 #include "displays/door/door_log.h"
+#include "displays/door/door_settings.h"
 #include "displays/door/door_terminal.h"
 #include "displays/door/telnet.h"
-#include "platform/command_line.h"
-#include "platform/display/display.h"
+#include "machine/display.h"
 
 namespace zdn {
 
@@ -110,7 +110,7 @@ class DoorDisplay final : public Display {
   std::string shownNotice_;
 };
 
-// The door for the command line's options, or why there is none.
-void OpenDoorDisplay(const Options& options, std::unique_ptr<Display>& display, std::string& error);
+// The door, or why there is none.
+std::unique_ptr<Display> OpenDoorDisplay(const DoorSettings& settings, std::string& error);
 
 }  // namespace zdn

@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "platform/cp437.h"
+#include "machine/cp437.h"
+#include "machine/key_codes.h"
 
 namespace zdn {
 namespace {
@@ -17,27 +18,26 @@ struct FinalKey {
 };
 // CSI and SS3 sequences ended by a letter (or @): arrows, Home, End, PgUp, PgDn, Ins, and
 // the F1-F4 of terminals that send SS3 P..S.
+using namespace scan_code;
 constexpr std::array kFinalKeys = {
-    FinalKey{'A', 0x48}, FinalKey{'B', 0x50}, FinalKey{'C', 0x4D}, FinalKey{'D', 0x4B},
-    FinalKey{'H', 0x47}, FinalKey{'K', 0x4F}, FinalKey{'F', 0x4F}, FinalKey{'V', 0x49},
-    FinalKey{'U', 0x51}, FinalKey{'@', 0x52}, FinalKey{'P', 0x3B}, FinalKey{'Q', 0x3C},
-    FinalKey{'S', 0x3E},
+    FinalKey{'A', kUp},   FinalKey{'B', kDown}, FinalKey{'C', kRight}, FinalKey{'D', kLeft},
+    FinalKey{'H', kHome}, FinalKey{'K', kEnd},  FinalKey{'F', kEnd},   FinalKey{'V', kPgUp},
+    FinalKey{'U', kPgDn}, FinalKey{'@', kIns},  FinalKey{'P', kF1},    FinalKey{'Q', kF2},
+    FinalKey{'R', kF3},   FinalKey{'S', kF4},
 };
 
 struct NumberedKey {
   int number;
   std::uint8_t scan;
 };
-// CSI n ~: Home, Ins, Del, End, PgUp, PgDn, then F1 to F12.
+// CSI n ~: Home, Ins, Del, End, PgUp, PgDn, Home, End, then F1 to F12.
 constexpr std::array kNumberedKeys = {
-    NumberedKey{1, 0x47},  NumberedKey{2, 0x52},  NumberedKey{3, 0x53},  NumberedKey{4, 0x4F},
-    NumberedKey{5, 0x49},  NumberedKey{6, 0x51},  NumberedKey{7, 0x47},  NumberedKey{8, 0x4F},
-    NumberedKey{11, 0x3B}, NumberedKey{12, 0x3C}, NumberedKey{13, 0x3D}, NumberedKey{14, 0x3E},
-    NumberedKey{15, 0x3F}, NumberedKey{17, 0x40}, NumberedKey{18, 0x41}, NumberedKey{19, 0x42},
-    NumberedKey{20, 0x43}, NumberedKey{21, 0x44}, NumberedKey{23, 0x85}, NumberedKey{24, 0x86},
+    NumberedKey{1, kHome}, NumberedKey{2, kIns},  NumberedKey{3, kDel},  NumberedKey{4, kEnd},
+    NumberedKey{5, kPgUp}, NumberedKey{6, kPgDn}, NumberedKey{7, kHome}, NumberedKey{8, kEnd},
+    NumberedKey{11, kF1},  NumberedKey{12, kF2},  NumberedKey{13, kF3},  NumberedKey{14, kF4},
+    NumberedKey{15, kF5},  NumberedKey{17, kF6},  NumberedKey{18, kF7},  NumberedKey{19, kF8},
+    NumberedKey{20, kF9},  NumberedKey{21, kF10}, NumberedKey{23, kF11}, NumberedKey{24, kF12},
 };
-
-constexpr std::uint8_t kDeleteScan = 0x53;
 
 DoorEvent Key(KeyStroke key) {
   return {DoorEvent::Kind::Key, key, 0, 0, {}};
@@ -174,7 +174,7 @@ void DoorKeyDecoder::Decode(bool giveUp, std::vector<DoorEvent>& events) {
     } else if (byte == 3) {
       events.push_back({DoorEvent::Kind::Break, {}, 0, 0, {}});
     } else if (byte == 0x7F) {
-      events.push_back(Key(KeyStroke::Extended(kDeleteScan)));
+      events.push_back(Key(KeyStroke::Extended(kDel)));
     } else if (utf8_ && byte >= 0x80) {
       if (!HasCompleteUtf8(rest) && rest.size() < 4 && !giveUp) break;
       const Utf8Decoded decoded = DecodeUtf8(rest);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "machine/keyboard.h"
 
 namespace zdn {
 

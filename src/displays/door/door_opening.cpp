@@ -9,13 +9,11 @@
 
 namespace zdn {
 
-void OpenDoorDisplay(const Options& options, std::unique_ptr<Display>& display,
-                     std::string& error) {
-  const DoorOptions& door = options.door;
+std::unique_ptr<Display> OpenDoorDisplay(const DoorSettings& door, std::string& error) {
   auto log = std::make_unique<DoorLog>();
   if (door.log) {
     error = log->Open(*door.log);
-    if (!error.empty()) return;
+    if (!error.empty()) return nullptr;
   }
   DropFileReading reading;
   if (door.dropFile && !door.local) reading = ReadDropFile(*door.dropFile);
@@ -39,7 +37,7 @@ void OpenDoorDisplay(const Options& options, std::unique_ptr<Display>& display,
   std::optional<DoorLink> link = DoorLink::Open(io, error);
   if (!link) {
     log->Write("cannot start: " + error);
-    return;
+    return nullptr;
   }
   // Some boards show the door's standard error to the caller: it goes to the log instead.
   if (log->Descriptor() >= 0)
@@ -56,10 +54,10 @@ void OpenDoorDisplay(const Options& options, std::unique_ptr<Display>& display,
       folder->Enter(door.outputDir.value_or("."), std::time(nullptr), caller.node, caller.alias);
   if (!error.empty()) {
     log->Write("cannot start: " + error);
-    return;
+    return nullptr;
   }
-  display = std::make_unique<DoorDisplay>(std::move(*link), door.telnet && !door.local,
-                                          std::move(caller), std::move(log), std::move(folder));
+  return std::make_unique<DoorDisplay>(std::move(*link), door.telnet && !door.local,
+                                       std::move(caller), std::move(log), std::move(folder));
 }
 
 }  // namespace zdn

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/colour.h"
-#include "platform/machine.h"
+#include "machine/colour.h"
+#include "machine/machine.h"
 
 namespace zdn {
 

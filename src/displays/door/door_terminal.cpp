@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace zdn {
 namespace {

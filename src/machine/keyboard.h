@@ -1,0 +1,61 @@
+// The BIOS keyboard buffer: a queue of key codes and the Ctrl+Break flag.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string_view>
+
+#include "machine/key_codes.h"
+
+namespace zdn {
+
+// One key press as the BIOS reports it: a character code, or for a key without a character
+// (arrows, function keys) the code 0 followed by the key's scan code.
+struct KeyStroke {
+  std::uint8_t code = 0;
+  std::uint8_t scan = 0;  // used only when code is 0
+
+  static constexpr KeyStroke Character(std::uint8_t c) { return {c, 0}; }
+  static constexpr KeyStroke Extended(std::uint8_t scan) { return {0, scan}; }
+  bool operator==(const KeyStroke&) const = default;
+};
+
+// Keys by name, as the key script and the displays name them.
+std::optional<KeyStroke> KeyByName(std::string_view name);
+
+enum class KeyOrigin { Display, Script };
+
+class Keyboard {
+ public:
+  void Push(KeyStroke key, KeyOrigin origin = KeyOrigin::Display);
+  bool HasCode() const { return !codes_.empty(); }
+  // Takes the next code; the caller checks HasCode first.
+  struct Taken {
+    std::uint8_t code;
+    bool endsScriptKey;  // the last code of a key that came from the key script
+  };
+  Taken Pop();
+  bool HasScriptKey() const { return scriptCodes_ > 0; }
+
+  // While a key script plays, keys typed at the display wait behind it.
+  void HoldDisplayKeys(bool hold);
+
+  void RequestBreak() { breakRequested_ = true; }
+  bool BreakRequested() const { return breakRequested_; }
+  void ClearBreak() { breakRequested_ = false; }
+
+ private:
+  struct Code {
+    std::uint8_t value;
+    KeyOrigin origin;
+    bool last;
+  };
+  std::deque<Code> codes_;
+  std::deque<KeyStroke> held_;
+  bool holdDisplayKeys_ = false;
+  int scriptCodes_ = 0;
+  bool breakRequested_ = false;
+};
+
+}  // namespace zdn
