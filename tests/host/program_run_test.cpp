@@ -68,7 +68,7 @@ TEST(ProgramRunTest, BadCommandLinesAreRefusedBeforeTheProgramStarts) {
       {{"--frobnicate"}, "zdnapp: unknown option '--frobnicate'\n"},
       {{"--display"}, "zdnapp: option '--display' needs a value (--display=...)\n"},
       {{"--display=tv"},
-       "zdnapp: option '--display' takes auto, window, terminal or headless, not 'tv'\n"},
+       "zdnapp: option '--display' takes auto, window, terminal, headless or door, not 'tv'\n"},
       {{"--clock=fast"}, "zdnapp: option '--clock' takes virtual or real, not 'fast'\n"},
   };
   for (const auto& bad : cases) {

@@ -126,11 +126,14 @@ void TelnetLayer::Feed(std::string_view bytes, std::string& data, std::string& r
         if (byte == kIac) {
           if (subnegotiation_.size() < kLongestSubnegotiation) subnegotiation_ += c;
           state_ = State::Subnegotiation;
-        } else {
-          // IAC SE ends it; any other command ends it as well, cut short.
-          if (byte == kSe) EndSubnegotiation();
-          subnegotiation_.clear();
+        } else if (byte == kSe) {
+          EndSubnegotiation();
           state_ = State::Data;
+        } else {
+          // Another command cuts the subnegotiation short: it is dropped, the command kept.
+          subnegotiation_.clear();
+          state_ = State::Command;
+          Feed(std::string_view(&c, 1), data, reply);
         }
         break;
     }

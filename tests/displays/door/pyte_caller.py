@@ -6,9 +6,9 @@ does, typing the steps' keys and writing the screen as 80 x 25 (character, attri
 usage: pyte_caller.py STEPS OUTDIR -- COMMAND...
 
 STEPS is JSON: a list of {"send": TEXT, "until": TEXT, "settle": MS, "dump": NAME,
-"close": true}. After sending, the caller waits until TEXT is on the screen (if given) and then
+"close": true, "signal": N}. After sending, the caller waits until TEXT is on the screen (if given) and then
 until the door has been quiet for MS milliseconds (300 if not given), then writes
-OUTDIR/NAME.page (4000 bytes) and NAME.cursor. "close" closes the door's input (a hang-up).
+OUTDIR/NAME.page (4000 bytes) and NAME.cursor. "close" closes the door's input (a hang-up); "signal" sends the door signal N.
 At the end it writes OUTDIR/result.json: the exit status and the bytes received.
 """
 import json
@@ -113,6 +113,8 @@ def main():
             answer(step["send"])
         if step.get("close"):
             door.stdin.close()
+        if step.get("signal"):
+            door.send_signal(step["signal"])
         deadline = time.monotonic() + 20
         if "until" in step:
             while alive and step["until"] not in screen_text() and time.monotonic() < deadline:
