@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "machine/cp437.h"
+#include "machine/machine.h"
 #include "textscreens/text_screens.h"
 
 namespace zdn {
@@ -13,10 +14,10 @@ namespace {
 constexpr std::uint8_t kWhite = 0x0F, kDarkGrey = 0x08, kLightGrey = 0x07;
 
 std::uint8_t Char(int column, int row) {
-  return ClosingScreen[static_cast<std::size_t>(2 * ((row - 1) * 80 + column - 1))];
+  return ClosingScreen[CellOffset(column - 1, row - 1)];
 }
 std::uint8_t Attr(int column, int row) {
-  return ClosingScreen[static_cast<std::size_t>(2 * ((row - 1) * 80 + column - 1) + 1)];
+  return ClosingScreen[CellOffset(column - 1, row - 1) + 1];
 }
 std::string Text(int row, int first, int last) {
   std::string text;
