@@ -79,8 +79,7 @@ void DoorDisplay::Begin() {
   link_.TakeModes();
   lastInputAt_ = Now();
   if (telnet_) {
-    std::string opening = TelnetLayer::Opening();
-    Send(opening);
+    SendProtocol(TelnetLayer::Opening());
   }
   AskTerminal();
   Send("\x1b[0m\x1b[2J\x1b[1;1H\x1b[?7l");
@@ -177,7 +176,7 @@ void DoorDisplay::ReadInput() {
     std::string data, reply;
     if (telnet_) {
       telnetLayer_.Feed(bytes, data, reply);
-      if (!reply.empty()) Send(reply);
+      if (!reply.empty()) SendProtocol(reply);
       bytes = data;
     }
     decoder_.Feed(bytes, Now(), events_);
@@ -224,8 +223,9 @@ std::string DoorDisplay::Notice() const {
   const std::int64_t now = Now();
   if (caller_.idleSeconds > 0) {
     const std::int64_t idleAt = lastInputAt_ + caller_.idleSeconds * kSecond;
-    if (now >= idleAt - kIdleWarning)
-      return "No key for a while: the door closes in 30 seconds unless you press one.";
+    if (now >= idleAt - IdleWarning())
+      return "No key for a while: the door closes in " + std::to_string(IdleWarning() / kSecond) +
+             " seconds unless you press one.";
   }
   if (timeUpAt_ > 0) {
     for (int minutes : {2, 1}) {
@@ -237,6 +237,11 @@ std::string DoorDisplay::Notice() const {
   return {};
 }
 
+std::int64_t DoorDisplay::IdleWarning() const {
+  // Half the idle time when that is shorter than the usual warning.
+  return std::min<std::int64_t>(kIdleWarning, caller_.idleSeconds * kSecond / 2);
+}
+
 std::int64_t DoorDisplay::NextTimer() const {
   // The next moment a notice comes or goes or the run ends, as a wait from now.
   const std::int64_t now = Now();
@@ -246,7 +251,7 @@ std::int64_t DoorDisplay::NextTimer() const {
   };
   if (caller_.idleSeconds > 0) {
     const std::int64_t idleAt = lastInputAt_ + caller_.idleSeconds * kSecond;
-    consider(idleAt - kIdleWarning);
+    consider(idleAt - IdleWarning());
     consider(idleAt);
   }
   if (timeUpAt_ > 0) {
@@ -387,12 +392,14 @@ void DoorDisplay::Poll(Machine& machine) {
 // ---- output -------------------------------------------------------------------------------------
 
 void DoorDisplay::Send(std::string_view bytes) {
+  if (!telnet_) return SendProtocol(bytes);
+  std::string escaped;
+  TelnetLayer::Escape(bytes, escaped);
+  SendProtocol(escaped);
+}
+
+void DoorDisplay::SendProtocol(std::string_view bytes) {
   if (bytes.empty() || hungUp_) return;
-  std::string out;
-  if (telnet_) {
-    TelnetLayer::Escape(bytes, out);
-    bytes = out;
-  }
   if (pendingFrom_ > 0 && pendingFrom_ == pending_.size()) {
     pending_.clear();
     pendingFrom_ = 0;

@@ -65,11 +65,14 @@ class DoorDisplay final : public Display {
   bool CanSendFrame() const;
   void Present(const Machine& machine);
   void Compose(const Machine& machine, std::string& out);
+  // What the terminal is to show (with telnet, FFh doubled), and telnet's own commands.
   void Send(std::string_view bytes);
+  void SendProtocol(std::string_view bytes);
   void Flush();
   void FlushFor(std::int64_t timeoutNs);
   void Sleep(std::int64_t timeoutNs);
   std::int64_t NextTimer() const;
+  std::int64_t IdleWarning() const;
   std::string Notice() const;
 
   DoorLink link_;
