@@ -22,8 +22,11 @@ constexpr std::int64_t kSecond = 1'000'000'000;
 // continent is slow.
 constexpr std::int64_t kFirstAnswerTimeout = 2 * kSecond;
 constexpr std::int64_t kSizeAnswerTimeout = 2 * kSecond;
-// A frame's round trip that takes longer is given up: the next frame goes anyway.
+// A frame's round trip that takes longer than this, and than the frame takes at 1200 bit/s, is
+// given up (the answer was lost): the next frame goes anyway. Giving up sooner would fill the
+// connection's buffers with frames a slow caller then has to wait through.
 constexpr std::int64_t kRoundTripTimeout = 3 * kSecond;
+constexpr std::int64_t kSlowestBitsPerSecond = 1200;
 // The last bytes of a run (the final page, the modes given back) may take this long to go.
 constexpr std::int64_t kLastBytesTimeout = 2 * kSecond;
 constexpr std::int64_t kNoticeShownFor = 10 * kSecond;
@@ -262,7 +265,7 @@ std::int64_t DoorDisplay::NextTimer() const {
     consider(timeUpAt_);
   }
   if (const auto giveUp = decoder_.GiveUpAt()) consider(*giveUp);
-  if (awaitingReport_) consider(reportAskedAt_ + kRoundTripTimeout);
+  if (awaitingReport_) consider(reportGivenUpAt_);
   return next == kNever ? kNever : next - now;
 }
 
@@ -273,7 +276,7 @@ void DoorDisplay::CheckLimits() {
         "Too long without a key: the door closes.");
   if (timeUpAt_ > 0 && now >= timeUpAt_)
     End(kTimeUpExitCode, "time up", "Your time is up: the door closes.");
-  if (awaitingReport_ && now >= reportAskedAt_ + kRoundTripTimeout) awaitingReport_ = false;
+  if (awaitingReport_ && now >= reportGivenUpAt_) awaitingReport_ = false;
   if (Notice() != shownNotice_) dirty_ = true;
 }
 
@@ -353,7 +356,9 @@ void DoorDisplay::Present(const Machine& machine) {
   if (reportsAnswered_) {
     frame += kAskCursor;
     awaitingReport_ = true;
-    reportAskedAt_ = Now();
+    reportGivenUpAt_ =
+        Now() + kRoundTripTimeout +
+        static_cast<std::int64_t>(frame.size()) * 10 * kSecond / kSlowestBitsPerSecond;
   }
   Send(frame);
 }

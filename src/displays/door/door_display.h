@@ -102,7 +102,7 @@ class DoorDisplay final : public Display {
   bool dirty_ = true;
   std::int64_t lastFrame_ = -1;
   bool awaitingReport_ = false;
-  std::int64_t reportAskedAt_ = 0;
+  std::int64_t reportGivenUpAt_ = 0;
   bool reportsAnswered_ = false;  // the terminal answers cursor reports at all
   std::string pending_;
   std::size_t pendingFrom_ = 0;

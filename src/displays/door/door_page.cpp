@@ -25,28 +25,36 @@ int Distance(Rgb a, Rgb b) {
   return red * red + green * green + blue * blue;
 }
 
-// The mean colour of a block of pixels through the live DAC.
-Rgb BlockColour(const Machine& machine, int left, int top, int height) {
-  int red = 0, green = 0, blue = 0;
+// The standard colour most of a block's pixels show. A curtain or a fade passing over the block
+// changes it once, where a mean colour would step through the colours in between.
+std::uint8_t BlockColour(const Machine& machine, const std::array<std::uint8_t, 256>& nearest,
+                         int left, int top, int height) {
+  std::array<int, 16> votes{};
   for (int y = top; y < top + height; ++y)
-    for (int x = left; x < left + kCellPixelsWide; ++x) {
-      const Rgb pixel = DacColour(
-          machine.dac, machine.frameBuffer[static_cast<std::size_t>(y * kScreenWidth + x)]);
-      red += pixel.red;
-      green += pixel.green;
-      blue += pixel.blue;
-    }
-  const int count = kCellPixelsWide * height;
-  return {static_cast<std::uint8_t>(red / count), static_cast<std::uint8_t>(green / count),
-          static_cast<std::uint8_t>(blue / count)};
+    for (int x = left; x < left + kCellPixelsWide; ++x)
+      ++votes[nearest[machine.frameBuffer[static_cast<std::size_t>(y * kScreenWidth + x)]]];
+  std::uint8_t best = 0;
+  for (std::uint8_t colour = 1; colour < 16; ++colour)
+    if (votes[colour] > votes[best]) best = colour;
+  return best;
 }
 
 // Two stacked colours in one cell. The background takes only the eight dark colours (the
-// attribute's top bit is blink), so a bright colour goes in the foreground's half.
-DoorCell HalfBlocks(std::uint8_t upper, std::uint8_t lower) {
-  if (upper == lower) return {kFullBlock, upper, 0, false};
-  if (lower < 8) return {kUpperHalf, upper, lower, false};
-  if (upper < 8) return {kLowerHalf, lower, upper, false};
+// attribute's top bit is blink), so a bright colour goes in the foreground's half. Of the ways
+// to draw it, the one in the colours of the cell before is taken, so that a row of the picture
+// needs as few colour changes as it can.
+DoorCell HalfBlocks(std::uint8_t upper, std::uint8_t lower, const DoorCell& before) {
+  if (upper == lower) {
+    if (upper < 8 && before.background == upper) return {' ', before.foreground, upper, false};
+    if (before.foreground == upper) return {kFullBlock, upper, before.background, false};
+    if (upper < 8) return {' ', before.foreground, upper, false};
+    return {kFullBlock, upper, before.background, false};
+  }
+  const bool upperInFront = lower < 8, lowerInFront = upper < 8;
+  if (upperInFront && lowerInFront && before.foreground == lower && before.background == upper)
+    return {kLowerHalf, lower, upper, false};
+  if (upperInFront) return {kUpperHalf, upper, lower, false};
+  if (lowerInFront) return {kLowerHalf, lower, upper, false};
   return {kUpperHalf, upper, static_cast<std::uint8_t>(lower - 8), false};
 }
 
@@ -90,13 +98,19 @@ void TextPageCells(const Machine& machine, const ColourMap& colours, DoorPage& p
 
 void PictureCells(const Machine& machine, DoorPage& page) {
   constexpr int kHalf = kCellPixelsHigh / 2;
-  for (int row = 0; row < kTextRows; ++row)
+  std::array<std::uint8_t, 256> nearest{};
+  for (int colour = 0; colour < 256; ++colour)
+    nearest[static_cast<std::size_t>(colour)] =
+        NearestStandardColour(DacColour(machine.dac, colour));
+  for (int row = 0; row < kTextRows; ++row) {
+    DoorCell before{};
     for (int column = 0; column < kTextColumns; ++column) {
       const int left = column * kCellPixelsWide, top = row * kCellPixelsHigh;
-      CellAt(page, column, row) =
-          HalfBlocks(NearestStandardColour(BlockColour(machine, left, top, kHalf)),
-                     NearestStandardColour(BlockColour(machine, left, top + kHalf, kHalf)));
+      before = HalfBlocks(BlockColour(machine, nearest, left, top, kHalf),
+                          BlockColour(machine, nearest, left, top + kHalf, kHalf), before);
+      CellAt(page, column, row) = before;
     }
+  }
 }
 
 void OverlayNotice(std::string_view text, int row, DoorPage& page) {

@@ -130,8 +130,19 @@ DropFileReading ParseDropFile(std::string_view fileName, std::string_view text) 
   return reading;
 }
 
+// Boards write the name in either case; the sysop's line may say the other.
+static std::filesystem::path WithNameInOtherCase(const std::filesystem::path& path) {
+  std::string name = path.filename().string();
+  const bool upper = name == Upper(name);
+  for (char& c : name)
+    c = static_cast<char>(upper ? std::tolower(static_cast<unsigned char>(c))
+                                : std::toupper(static_cast<unsigned char>(c)));
+  return path.parent_path() / name;
+}
+
 DropFileReading ReadDropFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
+  if (!in) in.open(WithNameInOtherCase(path), std::ios::binary);
   if (!in) {
     DropFileReading reading;
     reading.warnings.push_back("cannot read the drop file " + path.string() + ": " +
