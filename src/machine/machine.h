@@ -1,6 +1,9 @@
 // The emulated PC under the program: its video memory, colour registers, cursor, keyboard,
-// system timer and clock. The console services and the VGA kit are the only code above the
-// platform that touches it; displays read it, and feed its keyboard.
+// system timer and clock. The program reaches it as the DOS program reached the PC: mostly
+// through the console services and the VGA kit, and straight at the hardware where the DOS
+// program went there itself: the driver copies screens into the text page, the tick timer
+// hooks the system timer, the curtain waits on the clock for the vertical retrace. Displays
+// read it and feed its keyboard; the host writes snapshots of it.
 #pragma once
 
 #include <array>

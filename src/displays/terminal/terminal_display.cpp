@@ -268,7 +268,6 @@ void TerminalDisplay::FlushPending() {
     MarkOutputCut(false);
     return;
   }
-  bytesSent_ += static_cast<std::uint64_t>(written);
   pendingFrom_ += static_cast<std::size_t>(written);
   if (pendingFrom_ == pending_.size()) {
     pending_.clear();

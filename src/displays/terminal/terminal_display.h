@@ -30,9 +30,6 @@ class TerminalDisplay final : public Display {
   bool HasOwnInput() const override { return true; }
   void Stop(const Machine& machine) override;
 
-  // Bytes sent to the terminal so far, for measurements.
-  std::uint64_t BytesSent() const { return bytesSent_; }
-
  private:
   void Service(Machine& machine);
   void ReadInput(Machine& machine);
@@ -67,7 +64,6 @@ class TerminalDisplay final : public Display {
   MachineTime lastFrameWall_ = 0;  // and the wall clock then
   std::string pending_;            // what the terminal has not taken yet
   std::size_t pendingFrom_ = 0;
-  std::uint64_t bytesSent_ = 0;
 };
 
 // The terminal display on the controlling terminal, drawing with `colours` (Guess: what the
