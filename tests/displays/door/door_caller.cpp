@@ -58,7 +58,7 @@ bool PyteAvailable() {
 }
 
 CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std::string>& arguments,
-                    std::filesystem::path folder) {
+                    std::filesystem::path folder, bool cterm) {
   CallerRun run;
   run.folder = folder.empty() ? FreshFolder() : folder;
   std::ostringstream json;
@@ -79,7 +79,8 @@ CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std:
   std::string command = std::string(kPython) + " " +
                         ShellQuote(ZDN_SOURCE_DIR "/tests/displays/door/pyte_caller.py") + " " +
                         ShellQuote(stepsFile.string()) + " " + ShellQuote(run.folder.string()) +
-                        " -- " + ShellQuote(ZDNAPP_PATH) + " --display=door";
+                        (cterm ? " --cterm" : "") + " -- " + ShellQuote(ZDNAPP_PATH) +
+                        " --display=door";
   for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
   command += " 2>" + ShellQuote((run.folder / "caller-errors.txt").string());
   std::system(command.c_str());

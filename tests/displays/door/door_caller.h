@@ -28,9 +28,10 @@ struct CallerRun {
 bool PyteAvailable();
 
 // Runs the door with `arguments` (after --display=door) in a fresh folder, the caller
-// following `steps`.
+// following `steps`; with `cterm`, the caller's terminal answers as a CTerm with palette
+// changes. What it received is in <folder>/session.ans.
 CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std::string>& arguments,
-                    std::filesystem::path folder = {});
+                    std::filesystem::path folder = {}, bool cterm = false);
 
 // The caller's screen at a dump: 4000 bytes of (code page 437 character, attribute), and
 // the cursor.

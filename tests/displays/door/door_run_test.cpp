@@ -44,6 +44,25 @@ std::string FirstDifference(const std::string& caller, const std::string& machin
   return "none";
 }
 
+// The pages of the courier run as the caller saw them match the headless run's.
+void ExpectHeadlessPages(const RunResult& machine, const CallerRun& door) {
+  for (const std::string name : {"first", "three", "second", "closing"}) {
+    SCOPED_TRACE(name);
+    const auto snapshot = LoadSnapshot(machine.snapshotFolder, name);
+    const auto screen = LoadCallerScreen(door, name);
+    ASSERT_TRUE(snapshot && screen);
+    const std::string expected = Pictures({snapshot->textPage.begin(), snapshot->textPage.end()});
+    EXPECT_EQ(screen->page, expected)
+        << "first difference: " << FirstDifference(screen->page, expected);
+    EXPECT_EQ(screen->cursorVisible, snapshot->cursorVisible);
+    if (snapshot->cursorVisible) {
+      // pyte counts from 0, the snapshot from 1.
+      EXPECT_EQ(screen->column + 1, snapshot->cursorColumn);
+      EXPECT_EQ(screen->row + 1, snapshot->cursorRow);
+    }
+  }
+}
+
 class DoorRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,21 +84,7 @@ TEST_F(DoorRunTest, TheCallerSeesTheHeadlessPagesCellByCellAndTheFileLandsInItsF
                                    folder);
   ASSERT_EQ(door.exitCode, 0) << ReadFileBytes(folder / "log");
 
-  for (const std::string name : {"first", "three", "second", "closing"}) {
-    SCOPED_TRACE(name);
-    const auto snapshot = LoadSnapshot(machine.snapshotFolder, name);
-    const auto screen = LoadCallerScreen(door, name);
-    ASSERT_TRUE(snapshot && screen);
-    const std::string expected = Pictures({snapshot->textPage.begin(), snapshot->textPage.end()});
-    EXPECT_EQ(screen->page, expected)
-        << "first difference: " << FirstDifference(screen->page, expected);
-    EXPECT_EQ(screen->cursorVisible, snapshot->cursorVisible);
-    if (snapshot->cursorVisible) {
-      // pyte counts from 0, the snapshot from 1.
-      EXPECT_EQ(screen->column + 1, snapshot->cursorColumn);
-      EXPECT_EQ(screen->row + 1, snapshot->cursorRow);
-    }
-  }
+  ExpectHeadlessPages(machine, door);
 
   // One folder for the application, named by date, time, node and alias, holding the
   // program's own file, byte for byte the headless run's.
@@ -96,6 +101,29 @@ TEST_F(DoorRunTest, TheCallerSeesTheHeadlessPagesCellByCellAndTheFileLandsInItsF
   EXPECT_NE(log.find("application written: " + (folders[0] / "DW-APP.ZDN").string()),
             std::string::npos)
       << log;
+}
+
+TEST_F(DoorRunTest, ACtermCallerGetsTheFadesAsPaletteChangesAndItsScreenBack) {
+  RunOptions headless;
+  headless.keyScript = CourierKeyScript();
+  const RunResult machine = RunZdnapp(headless);
+  ASSERT_EQ(machine.exitCode, 0) << machine.standardError;
+  const fs::path folder = machine.workFolder / "door";
+  fs::create_directories(folder);
+  const CallerRun door =
+      RunCaller(CourierCallerSteps(), {"--output-dir=" + (folder / "out").string()}, folder, true);
+  ASSERT_EQ(door.exitCode, 0);
+  // In the standard colours the pages are the same; the fade of the closing page went out as
+  // changes of the terminal's palette.
+  ExpectHeadlessPages(machine, door);
+  const std::string session = ReadFileBytes(folder / "session.ans");
+  EXPECT_NE(session.find("\x1b[0$~"), std::string::npos) << "status line hidden";
+  const auto fadeStep = session.find("\x1b]4;15;rgb:");
+  ASSERT_NE(fadeStep, std::string::npos);
+  const auto reset = session.rfind("\x1b]104\x1b\\");
+  ASSERT_NE(reset, std::string::npos);
+  EXPECT_LT(fadeStep, reset);
+  EXPECT_EQ(session.find("\x1b]4;", reset), std::string::npos) << "nothing set after the reset";
 }
 
 // A hang-up at each stage of a run: the caller's input ends, or the board sends SIGHUP or

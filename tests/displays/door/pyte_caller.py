@@ -3,13 +3,15 @@
 ANSI-BBS terminal shows it (the C0 pictures included), answering the door's questions as pyte
 does, typing the steps' keys and writing the screen as 80 x 25 (character, attribute) cells.
 
-usage: pyte_caller.py STEPS OUTDIR -- COMMAND...
+usage: pyte_caller.py STEPS OUTDIR [--cterm] -- COMMAND...
 
 STEPS is JSON: a list of {"send": TEXT, "until": TEXT, "settle": MS, "dump": NAME,
 "close": true, "signal": N}. After sending, the caller waits until TEXT is on the screen (if given) and then
 until the door has been quiet for MS milliseconds (300 if not given), then writes
 OUTDIR/NAME.page (4000 bytes) and NAME.cursor. "close" closes the door's input (a hang-up); "signal" sends the door signal N.
-At the end it writes OUTDIR/result.json: the exit status and the bytes received.
+At the end it writes OUTDIR/result.json (the exit status and the bytes received) and
+OUTDIR/session.ans (every byte received). With --cterm the terminal answers the device
+attributes questions as a CTerm with palette changes does.
 """
 import json
 import os
@@ -29,6 +31,15 @@ VGA_OF_ANSI = {"black": 0, "blue": 1, "green": 2, "cyan": 3, "red": 4, "magenta"
 
 class BbsScreen(pyte.Screen):
     """pyte keeps no blink: SGR 5 and 25 are kept as italics, which ANSI-BBS never uses."""
+
+    cterm = False
+
+    def report_device_attributes(self, mode=0, **kwargs):
+        if not self.cterm:
+            return super().report_device_attributes(mode, **kwargs)
+        if kwargs.get("private"):
+            return
+        self.write_process_input("\x1b[=67;84;101;114;109;1.328c")
 
     def select_graphic_rendition(self, *attrs, **kwargs):
         attrs = [3 if a == 5 else 23 if a == 25 else a for a in attrs]
@@ -72,8 +83,11 @@ def page_of(screen):
 def main():
     steps_path, outdir = sys.argv[1], sys.argv[2]
     command = sys.argv[sys.argv.index("--") + 1:]
+    cterm = "--cterm" in sys.argv[3:sys.argv.index("--")]
     steps = json.load(open(steps_path))
     screen = BbsScreen(80, 25)
+    screen.cterm = cterm
+    record = open(os.path.join(outdir, "session.ans"), "wb")
     stream = pyte.Stream(screen)
     door = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
     out_fd = door.stdout.fileno()
@@ -101,6 +115,9 @@ def main():
         if not data:
             return None
         received += len(data)
+        record.write(data)
+        if cterm and b"\x1b[<c" in data:
+            answer("\x1b[<1;2;3;4;5c")  # pyte does not know CTerm's feature question
         stream.feed(decode(data))
         return True
 
