@@ -105,6 +105,7 @@ void DoorDisplay::AskTerminal() {
   std::string connection = link_.IsSocket() ? "socket" : (link_.IsTerminal() ? "pty" : "pipes");
   if (telnet_) connection += " with telnet";
   log_->Write("start: " + connection + "; " + terminal_.Describe(rows_));
+  asked_ = true;
 }
 
 void DoorDisplay::WaitForReports(int reports, std::int64_t timeoutNs) {
@@ -270,6 +271,7 @@ std::int64_t DoorDisplay::NextTimer() const {
 }
 
 void DoorDisplay::CheckLimits() {
+  if (!asked_) return;  // the terminal's answers first: where its last row is
   const std::int64_t now = Now();
   if (caller_.idleSeconds > 0 && now >= lastInputAt_ + caller_.idleSeconds * kSecond)
     End(kIdleExitCode, "idle for " + std::to_string(caller_.idleSeconds) + " seconds",

@@ -93,6 +93,7 @@ class DoorDisplay final : public Display {
   bool earlyBreak_ = false;
   DoorTerminal terminal_;
   int cursorReports_ = 0;
+  bool asked_ = false;  // the terminal has answered, or had its time to
   int rows_ = kTextRows - 1;
   int top_ = 0;
 

@@ -126,6 +126,36 @@ TEST_F(DoorRunTest, ACtermCallerGetsTheFadesAsPaletteChangesAndItsScreenBack) {
   EXPECT_EQ(session.find("\x1b]4;", reset), std::string::npos) << "nothing set after the reset";
 }
 
+// The caller's time and the idle limit end the run with a message on the caller's bottom row
+// and a status of their own; no file is left.
+TEST_F(DoorRunTest, TimeAndIdleLimitsEndTheRunWithTheirOwnStatus) {
+  struct Limit {
+    const char* option;
+    std::vector<CallerStep> steps;
+    const char* message;
+    int exitCode;
+  };
+  const Limit limits[] = {
+      {"--time=0", {{.settleMs = 500, .dump = "end"}}, "Your time is up: the door closes.", 252},
+      {"--idle=4",
+       {{.until = "Press Enter"},
+        {.send = "\r", .until = "No key for a while: the door closes in 2 seconds", .settleMs = 0},
+        {.until = "Too long without a key", .dump = "end"}},
+       "Too long without a key: the door closes.",
+       253},
+  };
+  for (const Limit& limit : limits) {
+    SCOPED_TRACE(limit.option);
+    const CallerRun run = RunCaller(limit.steps, {limit.option, "--output-dir=out"});
+    EXPECT_EQ(run.exitCode, limit.exitCode);
+    const auto screen = LoadCallerScreen(run, "end");
+    ASSERT_TRUE(screen);
+    std::string bottom;
+    for (int column = 0; column < 80; ++column) bottom += screen->page[2 * (24 * 80 + column)];
+    EXPECT_TRUE(bottom.starts_with(limit.message)) << bottom;
+  }
+}
+
 // A hang-up at each stage of a run: the caller's input ends, or the board sends SIGHUP or
 // SIGTERM. The run ends at once with 251, and leaves no file, no temporary and no folder.
 struct HangUp {
