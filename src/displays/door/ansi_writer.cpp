@@ -86,6 +86,7 @@ void AnsiWriter::Encode(const DoorPage& next, int top, int rows, DoorCursor curs
       const DoorCell& cell = CellAt(next, column, row);
       DoorCell& shown = CellAt(shown_, column, row);
       if (cell == shown) continue;
+      if (sparesLastCell_ && screenRow == rows - 1 && column == kTextColumns - 1) continue;
       if (cursorVisible_ && !hidden) {
         out += "\x1b[?25l";
         hidden = true;

@@ -21,6 +21,9 @@ class AnsiWriter {
  public:
   explicit AnsiWriter(bool utf8 = false) : utf8_(utf8) {}
   void SetUtf8(bool utf8) { utf8_ = utf8; }
+  // A terminal that may scroll when the last cell of its screen is written (one that ignores
+  // turning autowrap off) never gets that cell.
+  void SetSparesLastCell(bool spare) { sparesLastCell_ = spare; }
 
   // Nothing is known of the terminal's screen: the next frame clears it and draws in full.
   void Forget() { known_ = false; }
@@ -36,6 +39,7 @@ class AnsiWriter {
   void SetColours(const DoorCell& cell, std::string& out);
 
   bool utf8_;
+  bool sparesLastCell_ = false;
   bool known_ = false;
   DoorPage shown_{};
   int shownTop_ = 0, shownRows_ = 0;

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "displays/door/door_page.h"
 #include "displays/door/hang_up_signals.h"
@@ -38,6 +39,17 @@ std::string OscColour(int ansiIndex, Rgb colour) {
   std::snprintf(text, sizeof text, "\x1b]4;%d;rgb:%02x/%02x/%02x\x1b\\", ansiIndex, colour.red,
                 colour.green, colour.blue);
   return text;
+}
+
+// Which role the caller applied for, as the file's title line says.
+std::string RoleOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string head(4096, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  if (head.find("\r\nWriter Application") != std::string::npos) return "role writer";
+  if (head.find("\r\nCourier Application") != std::string::npos) return "role courier";
+  return "role unknown";
 }
 
 // The ANSI colour number of each VGA colour number.
@@ -101,6 +113,9 @@ void DoorDisplay::AskTerminal() {
   if (const auto size = telnetLayer_.Size(); size && size->rows > 0) nawsRows = size->rows;
   rows_ = terminal_.ViewRows(ptyRows, nawsRows, caller_.dropFileRows);
   writer_.SetUtf8(terminal_.Utf8());
+  // Terminals that answer the device attributes question know autowrap; some that do not
+  // scroll the screen when its last cell is written.
+  writer_.SetSparesLastCell(!terminal_.answeredAttributes);
   decoder_.SetUtf8(terminal_.Utf8());
   std::string connection = link_.IsSocket() ? "socket" : (link_.IsTerminal() ? "pty" : "pipes");
   if (telnet_) connection += " with telnet";
@@ -484,7 +499,7 @@ void DoorDisplay::Stop(const Machine& machine) {
   if (folder_) {
     if (const auto written = folder_->Application()) {
       log_->Write("application written: " + written->path.string() + ", " +
-                  std::to_string(written->size) + " bytes");
+                  std::to_string(written->size) + " bytes, " + RoleOf(written->path));
     } else {
       log_->Write("no application written");
     }

@@ -32,6 +32,7 @@ int Plausible(int rows) {
 }  // namespace
 
 void DoorTerminal::TakeAttributes(std::string_view answer) {
+  answeredAttributes = true;
   if (answer.starts_with(kCtermAttributes)) cterm = true;
   if (answer.starts_with("<") && cterm) {
     const std::string_view features = answer.substr(1);

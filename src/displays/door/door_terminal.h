@@ -18,6 +18,7 @@ inline constexpr std::string_view kSizeQuestion = "\x1b[255;255H\x1b[6n";
 inline constexpr std::string_view kCtermQuestions = "\x1b[0$~\x1b[<c";
 
 struct DoorTerminal {
+  bool answeredAttributes = false;    // it answered the device attributes question at all
   bool cterm = false;                 // answered CSI = 67;84;101;114;109 ... c
   bool paletteChanges = false;        // a CTerm that lists feature 3
   bool pixels = false;                // a CTerm that lists feature 4

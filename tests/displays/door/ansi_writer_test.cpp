@@ -49,6 +49,19 @@ TEST(AnsiWriterTest, AShorterViewShowsTheRowsFromItsTop) {
   EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[24HZ\x1b[?25h");
 }
 
+TEST(AnsiWriterTest, ATerminalThatMayScrollNeverGetsItsLastCell) {
+  DoorPage page{};
+  CellAt(page, 79, 24) = {'X', 7, 0, false};
+  CellAt(page, 78, 24) = {'W', 7, 0, false};
+  for (bool spare : {false, true}) {
+    AnsiWriter writer;
+    writer.SetSparesLastCell(spare);
+    std::string out;
+    writer.Encode(page, 0, 25, {false, 0, 0}, out);
+    EXPECT_EQ(out, spare ? "\x1b[0m\x1b[2J\x1b[25;79HW" : "\x1b[0m\x1b[2J\x1b[25;79HWX");
+  }
+}
+
 TEST(AnsiWriterTest, Utf8TerminalsGetThePictures) {
   AnsiWriter writer(true);
   std::string out;

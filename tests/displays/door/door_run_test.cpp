@@ -98,8 +98,10 @@ TEST_F(DoorRunTest, TheCallerSeesTheHeadlessPagesCellByCellAndTheFileLandsInItsF
   EXPECT_EQ(fs::status(folders[0] / "DW-APP.ZDN").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const std::string log = ReadFileBytes(folder / "log");
-  EXPECT_NE(log.find("application written: " + (folders[0] / "DW-APP.ZDN").string()),
-            std::string::npos)
+  EXPECT_NE(
+      log.find("application written: " + (folders[0] / "DW-APP.ZDN").string() + ", " +
+               std::to_string(fs::file_size(folders[0] / "DW-APP.ZDN")) + " bytes, role courier"),
+      std::string::npos)
       << log;
 }
 
