@@ -19,10 +19,6 @@ namespace zdn {
 namespace {
 
 constexpr std::int64_t kSecond = 1'000'000'000;
-// How long the terminal may take to answer the questions at the start: a modem or another
-// continent is slow.
-constexpr std::int64_t kFirstAnswerTimeout = 2 * kSecond;
-constexpr std::int64_t kSizeAnswerTimeout = 2 * kSecond;
 // A frame's round trip that takes longer than this, and than the frame takes at 1200 bit/s, is
 // given up (the answer was lost): the next frame goes anyway. Giving up sooner would fill the
 // connection's buffers with frames a slow caller then has to wait through.
@@ -30,8 +26,6 @@ constexpr std::int64_t kRoundTripTimeout = 3 * kSecond;
 constexpr std::int64_t kSlowestBitsPerSecond = 1200;
 // The last bytes of a run (the final page, the modes given back) may take this long to go.
 constexpr std::int64_t kLastBytesTimeout = 2 * kSecond;
-constexpr std::int64_t kNoticeShownFor = 10 * kSecond;
-constexpr std::int64_t kIdleWarning = 30 * kSecond;
 constexpr std::string_view kAskCursor = "\x1b[6n";
 
 std::string OscColour(int ansiIndex, Rgb colour) {
@@ -66,9 +60,9 @@ DoorDisplay::DoorDisplay(DoorLink link, bool telnet, DoorCaller caller,
       folder_(std::move(folder)),
       origin_(std::chrono::duration_cast<std::chrono::nanoseconds>(
                   std::chrono::steady_clock::now().time_since_epoch())
-                  .count()) {
-  if (caller_.minutesLeft)
-    timeUpAt_ = std::max<std::int64_t>(1, *caller_.minutesLeft * 60 * kSecond);
+                  .count()),
+      output_(link_.Output(), telnet),
+      limits_(0, caller_.minutesLeft, caller_.idleSeconds) {
   const Palette standard = StandardTextPalette();
   for (int colour = 0; colour < 16; ++colour) shownPalette_[colour] = TextColour(standard, colour);
 }
@@ -83,92 +77,6 @@ std::int64_t DoorDisplay::Now() const {
              std::chrono::steady_clock::now().time_since_epoch())
              .count() -
          origin_;
-}
-
-// ---- the first contact --------------------------------------------------------------------
-
-void DoorDisplay::Begin() {
-  if (begun_) return;
-  begun_ = true;
-  CatchHangUpSignals();
-  link_.TakeModes();
-  lastInputAt_ = Now();
-  if (telnet_) {
-    SendProtocol(TelnetLayer::Opening());
-  }
-  AskTerminal();
-  Send("\x1b[0m\x1b[2J\x1b[1;1H\x1b[?7l");
-}
-
-void DoorDisplay::AskTerminal() {
-  Send(kFirstQuestions);
-  WaitForReports(1, kFirstAnswerTimeout);
-  if (cursorReports_ >= 1) reportsAnswered_ = true;
-  if (terminal_.cterm) Send(kCtermQuestions);
-  Send(kSizeQuestion);
-  WaitForReports(2, reportsAnswered_ ? kSizeAnswerTimeout : kSecond / 2);
-  if (telnet_) terminal_.terminalType = telnetLayer_.TerminalType();
-  std::optional<int> ptyRows, nawsRows;
-  if (const int rows = link_.PtyRows(); rows > 0) ptyRows = rows;
-  if (const auto size = telnetLayer_.Size(); size && size->rows > 0) nawsRows = size->rows;
-  rows_ = terminal_.ViewRows(ptyRows, nawsRows, caller_.dropFileRows);
-  writer_.SetUtf8(terminal_.Utf8());
-  // Terminals that answer the device attributes question know autowrap; some that do not
-  // scroll the screen when its last cell is written.
-  writer_.SetSparesLastCell(!terminal_.answeredAttributes);
-  decoder_.SetUtf8(terminal_.Utf8());
-  std::string connection = link_.IsSocket() ? "socket" : (link_.IsTerminal() ? "pty" : "pipes");
-  if (telnet_) connection += " with telnet";
-  log_->Write("start: " + connection + "; " + terminal_.Describe(rows_));
-  asked_ = true;
-}
-
-void DoorDisplay::WaitForReports(int reports, std::int64_t timeoutNs) {
-  const std::int64_t giveUp = Now() + timeoutNs;
-  while (cursorReports_ < reports) {
-    Flush();
-    const std::int64_t now = Now();
-    if (now >= giveUp) return;
-    Sleep(giveUp - now);
-    Service(nullptr);
-  }
-}
-
-// ---- before the machine is on show -----------------------------------------------------------
-
-bool DoorDisplay::WriteBeforeStart(std::string_view text) {
-  Begin();
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') continue;  // never a line feed: boards make it CR LF
-    writer_.AppendCharacter(static_cast<std::uint8_t>(c), out);
-  }
-  Send(out);
-  return true;
-}
-
-std::optional<std::string> DoorDisplay::ReadLineBeforeStart() {
-  Begin();
-  std::string line;
-  while (true) {
-    Service(nullptr);
-    if (earlyBreak_) End(kBreakExitCode, "Ctrl+C", {});
-    while (!earlyKeys_.empty()) {
-      const KeyStroke key = earlyKeys_.front();
-      earlyKeys_.pop_front();
-      if (key.code == 13) return line;
-      if (key.code == 8 && !line.empty()) {
-        line.pop_back();
-        Send("\b \b");
-      } else if (key.code >= 0x20 && key.code != 0x7F && line.size() < 255) {
-        line += static_cast<char>(key.code);
-        std::string echo;
-        writer_.AppendCharacter(key.code, echo);
-        Send(echo);
-      }
-    }
-    Sleep(NextTimer());
-  }
 }
 
 // ---- input and limits ---------------------------------------------------------------------------
@@ -206,14 +114,14 @@ void DoorDisplay::HandleEvents(Machine* machine) {
   for (const DoorEvent& event : events_) {
     switch (event.kind) {
       case DoorEvent::Kind::Key:
-        lastInputAt_ = Now();
+        limits_.KeyAt(Now());
         if (machine != nullptr)
           machine->keyboard.Push(event.key, KeyOrigin::Display);
         else
           earlyKeys_.push_back(event.key);
         break;
       case DoorEvent::Kind::Break:
-        lastInputAt_ = Now();
+        limits_.KeyAt(Now());
         if (machine != nullptr)
           machine->keyboard.RequestBreak();
         else
@@ -238,61 +146,25 @@ void DoorDisplay::HandleEvents(Machine* machine) {
 }
 
 std::string DoorDisplay::Notice() const {
-  if (!started_) return {};
-  const std::int64_t now = Now();
-  if (caller_.idleSeconds > 0) {
-    const std::int64_t idleAt = lastInputAt_ + caller_.idleSeconds * kSecond;
-    if (now >= idleAt - IdleWarning())
-      return "No key for a while: the door closes in " + std::to_string(IdleWarning() / kSecond) +
-             " seconds unless you press one.";
-  }
-  if (timeUpAt_ > 0) {
-    for (int minutes : {2, 1}) {
-      const std::int64_t at = timeUpAt_ - minutes * 60 * kSecond;
-      if (now >= at && now < at + kNoticeShownFor)
-        return minutes == 2 ? "You have 2 minutes left." : "You have 1 minute left.";
-    }
-  }
-  return {};
-}
-
-std::int64_t DoorDisplay::IdleWarning() const {
-  // Half the idle time when that is shorter than the usual warning.
-  return std::min<std::int64_t>(kIdleWarning, caller_.idleSeconds * kSecond / 2);
+  return started_ ? limits_.Notice(Now()) : std::string{};
 }
 
 std::int64_t DoorDisplay::NextTimer() const {
-  // The next moment a notice comes or goes or the run ends, as a wait from now.
+  // The next moment a notice comes or goes, the run ends, held bytes are given up or a round
+  // trip is, as a wait from now.
   const std::int64_t now = Now();
-  std::int64_t next = kNever;
-  auto consider = [&](std::int64_t at) {
-    if (at > now) next = std::min(next, at);
-  };
-  if (caller_.idleSeconds > 0) {
-    const std::int64_t idleAt = lastInputAt_ + caller_.idleSeconds * kSecond;
-    consider(idleAt - IdleWarning());
-    consider(idleAt);
-  }
-  if (timeUpAt_ > 0) {
-    for (int minutes : {2, 1}) {
-      consider(timeUpAt_ - minutes * 60 * kSecond);
-      consider(timeUpAt_ - minutes * 60 * kSecond + kNoticeShownFor);
-    }
-    consider(timeUpAt_);
-  }
-  if (const auto giveUp = decoder_.GiveUpAt()) consider(*giveUp);
-  if (awaitingReport_) consider(reportGivenUpAt_);
+  std::int64_t next = limits_.NextChange(now).value_or(kNever);
+  if (const auto giveUp = decoder_.GiveUpAt(); giveUp && *giveUp > now)
+    next = std::min(next, *giveUp);
+  if (awaitingReport_) next = std::min(next, std::max(now, reportGivenUpAt_));
   return next == kNever ? kNever : next - now;
 }
 
 void DoorDisplay::CheckLimits() {
   if (!asked_) return;  // the terminal's answers first: where its last row is
   const std::int64_t now = Now();
-  if (caller_.idleSeconds > 0 && now >= lastInputAt_ + caller_.idleSeconds * kSecond)
-    End(kIdleExitCode, "idle for " + std::to_string(caller_.idleSeconds) + " seconds",
-        "Too long without a key: the door closes.");
-  if (timeUpAt_ > 0 && now >= timeUpAt_)
-    End(kTimeUpExitCode, "time up", "Your time is up: the door closes.");
+  if (const auto ending = limits_.Reached(now))
+    End(ending->exitCode, ending->reason, ending->message);
   if (awaitingReport_ && now >= reportGivenUpAt_) awaitingReport_ = false;
   if (Notice() != shownNotice_) dirty_ = true;
 }
@@ -302,11 +174,9 @@ void DoorDisplay::End(int code, const std::string& why, std::string_view message
   endReason_ = why;
   if (code == kHangUpExitCode) {
     hungUp_ = true;
-    pending_.clear();
-    pendingFrom_ = 0;
+    output_.Drop();
   } else if (!message.empty()) {
-    pending_.clear();
-    pendingFrom_ = 0;
+    output_.Drop();
     std::string out = "\x1b[0m\x1b[" + std::to_string(rows_) + ";1H\x1b[K";
     out += message;
     Send(out);
@@ -319,7 +189,7 @@ void DoorDisplay::End(int code, const std::string& why, std::string_view message
 void DoorDisplay::Start(Machine& machine) {
   Begin();
   started_ = true;
-  lastInputAt_ = Now();
+  limits_.KeyAt(Now());
   writer_.Forget();
   dirty_ = true;
   HandleEvents(&machine);
@@ -328,7 +198,7 @@ void DoorDisplay::Start(Machine& machine) {
 }
 
 bool DoorDisplay::CanSendFrame() const {
-  return pending_.empty() && !awaitingReport_;
+  return output_.Empty() && !awaitingReport_;
 }
 
 void DoorDisplay::Compose(const Machine& machine, std::string& out) {
@@ -414,57 +284,23 @@ void DoorDisplay::Poll(Machine& machine) {
 // ---- output -------------------------------------------------------------------------------------
 
 void DoorDisplay::Send(std::string_view bytes) {
-  if (!telnet_) return SendProtocol(bytes);
-  std::string escaped;
-  TelnetLayer::Escape(bytes, escaped);
-  SendProtocol(escaped);
+  output_.Send(bytes);
+  Flush();
 }
 
 void DoorDisplay::SendProtocol(std::string_view bytes) {
-  if (bytes.empty() || hungUp_) return;
-  if (pendingFrom_ > 0 && pendingFrom_ == pending_.size()) {
-    pending_.clear();
-    pendingFrom_ = 0;
-  }
-  pending_ += bytes;
+  output_.SendProtocol(bytes);
   Flush();
 }
 
 void DoorDisplay::Flush() {
-  while (pendingFrom_ < pending_.size() && !hungUp_) {
-    const ssize_t written =
-        ::write(link_.Output(), pending_.data() + pendingFrom_, pending_.size() - pendingFrom_);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    if (written <= 0) {
-      const std::string why = std::string("write: ") + std::strerror(errno);
-      if (stopped_) {
-        hungUp_ = true;
-        return;
-      }
-      End(kHangUpExitCode, why, {});
-    }
-    bytesSent_ += static_cast<std::uint64_t>(written);
-    pendingFrom_ += static_cast<std::size_t>(written);
-  }
-  pending_.clear();
-  pendingFrom_ = 0;
-}
-
-void DoorDisplay::FlushFor(std::int64_t timeoutNs) {
-  const std::int64_t giveUp = Now() + timeoutNs;
-  while (!pending_.empty() && !hungUp_) {
-    Flush();
-    const std::int64_t now = Now();
-    if (pending_.empty() || now >= giveUp) return;
-    pollfd polled{link_.Output(), POLLOUT, 0};
-    ::poll(&polled, 1, static_cast<int>((giveUp - now) / 1'000'000) + 1);
-  }
+  if (const std::optional<std::string> broken = output_.Flush(); broken && !stopped_)
+    End(kHangUpExitCode, *broken, {});
 }
 
 void DoorDisplay::Sleep(std::int64_t timeoutNs) {
   pollfd polled[3] = {{link_.Input(), POLLIN, 0},
-                      {link_.Output(), static_cast<short>(pending_.empty() ? 0 : POLLOUT), 0},
+                      {link_.Output(), static_cast<short>(output_.Empty() ? 0 : POLLOUT), 0},
                       {HangUpDescriptor(), POLLIN, 0}};
   const nfds_t count = polled[2].fd >= 0 ? 3 : 2;
   if (timeoutNs == kNever) {
@@ -493,7 +329,7 @@ void DoorDisplay::Stop(const Machine& machine) {
     const int below = std::min(rows_, started_ ? machine.cursor.row - top_ + 2 : 2);
     last += "\x1b[0m\x1b[?7h\x1b[" + std::to_string(std::max(1, below)) + ";1H\x1b[?25h";
     Send(last);
-    FlushFor(kLastBytesTimeout);
+    output_.FlushFor(kLastBytesTimeout);
   }
   link_.GiveBack();
   if (folder_) {
@@ -510,7 +346,7 @@ void DoorDisplay::Stop(const Machine& machine) {
     end += "the program ended";
   else
     end += endReason_ + " (exit status " + std::to_string(endCode_) + ")";
-  log_->Write(end + ", " + std::to_string(bytesSent_) + " bytes sent");
+  log_->Write(end + ", " + std::to_string(output_.BytesSent()) + " bytes sent");
 }
 
 }  // namespace zdn

@@ -14,8 +14,10 @@
 #include "displays/door/ansi_writer.h"
 #include "displays/door/application_folder.h"
 #include "displays/door/door_keys.h"
+#include "displays/door/door_limits.h"
 #include "displays/door/door_link.h"
 #include "displays/door/door_log.h"
+#include "displays/door/door_output.h"
 #include "displays/door/door_settings.h"
 #include "displays/door/door_terminal.h"
 #include "displays/door/telnet.h"
@@ -24,8 +26,6 @@
 namespace zdn {
 
 inline constexpr int kHangUpExitCode = 251;
-inline constexpr int kTimeUpExitCode = 252;
-inline constexpr int kIdleExitCode = 253;
 
 // What the door knows of the caller before the run, from the command line and the drop file.
 struct DoorCaller {
@@ -69,10 +69,8 @@ class DoorDisplay final : public Display {
   void Send(std::string_view bytes);
   void SendProtocol(std::string_view bytes);
   void Flush();
-  void FlushFor(std::int64_t timeoutNs);
   void Sleep(std::int64_t timeoutNs);
   std::int64_t NextTimer() const;
-  std::int64_t IdleWarning() const;
   std::string Notice() const;
 
   DoorLink link_;
@@ -105,12 +103,9 @@ class DoorDisplay final : public Display {
   bool awaitingReport_ = false;
   std::int64_t reportGivenUpAt_ = 0;
   bool reportsAnswered_ = false;  // the terminal answers cursor reports at all
-  std::string pending_;
-  std::size_t pendingFrom_ = 0;
-  std::uint64_t bytesSent_ = 0;
+  DoorOutput output_;
 
-  std::int64_t lastInputAt_ = 0;
-  std::int64_t timeUpAt_ = 0;  // 0: no limit
+  DoorLimits limits_;
   std::string shownNotice_;
 };
 
