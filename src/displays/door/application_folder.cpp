@@ -64,7 +64,9 @@ std::optional<ApplicationFolder::Written> ApplicationFolder::Application() const
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(path_, error)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with(".") || !entry.is_regular_file(error)) continue;
+    // The program's file, not a temporary (a dot first) nor anything else put there.
+    if (name.starts_with(".") || !name.ends_with("-APP.ZDN") || !entry.is_regular_file(error))
+      continue;
     return Written{entry.path(), entry.file_size(error)};
   }
   return std::nullopt;
