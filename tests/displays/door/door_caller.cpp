@@ -37,7 +37,9 @@ std::string ShellQuote(const std::string& text) {
   return out + "'";
 }
 
-std::filesystem::path FreshFolder() {
+}  // namespace
+
+std::filesystem::path FreshCallerFolder() {
   static std::atomic<int> counter{0};
   const auto folder =
       std::filesystem::temp_directory_path() /
@@ -46,6 +48,8 @@ std::filesystem::path FreshFolder() {
   std::filesystem::create_directories(folder);
   return folder;
 }
+
+namespace {
 
 // The answers of the courier run: seventeen on the first screen, twelve on the second before
 // the tag. Three answers are given one by one so that the screen is seen in between.
@@ -60,7 +64,7 @@ bool PyteAvailable() {
 CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std::string>& arguments,
                     std::filesystem::path folder, bool cterm) {
   CallerRun run;
-  run.folder = folder.empty() ? FreshFolder() : folder;
+  run.folder = folder.empty() ? FreshCallerFolder() : folder;
   std::ostringstream json;
   json << "[";
   for (std::size_t i = 0; i < steps.size(); ++i) {

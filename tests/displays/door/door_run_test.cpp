@@ -148,8 +148,12 @@ TEST_F(DoorRunTest, TimeAndIdleLimitsEndTheRunWithTheirOwnStatus) {
   };
   for (const Limit& limit : limits) {
     SCOPED_TRACE(limit.option);
-    const CallerRun run = RunCaller(limit.steps, {limit.option, "--output-dir=out"});
-    EXPECT_EQ(run.exitCode, limit.exitCode);
+    const fs::path folder = FreshCallerFolder();
+    const CallerRun run = RunCaller(limit.steps,
+                                    {limit.option, "--output-dir=" + (folder / "out").string(),
+                                     "--log=" + (folder / "log").string()},
+                                    folder);
+    EXPECT_EQ(run.exitCode, limit.exitCode) << ReadFileBytes(folder / "log");
     const auto screen = LoadCallerScreen(run, "end");
     ASSERT_TRUE(screen);
     std::string bottom;

@@ -151,10 +151,18 @@ def main():
             with open(os.path.join(outdir, step["dump"] + ".cursor"), "w") as cursor:
                 cursor.write("%d %d %d\n" % (screen.cursor.x, screen.cursor.y,
                                              0 if screen.cursor.hidden else 1))
-    while alive:
+    # The door must end by itself once the steps are done; one that does not is a fault, shown
+    # as exit status -1 rather than a test that never ends.
+    give_up = time.monotonic() + 60
+    while alive and time.monotonic() < give_up:
         if pump(1) is None:
             alive = False
-    code = door.wait(timeout=20)
+    try:
+        code = door.wait(timeout=max(1, give_up - time.monotonic()))
+    except subprocess.TimeoutExpired:
+        door.kill()
+        door.wait()
+        code = -1
     with open(os.path.join(outdir, "result.json"), "w") as result:
         json.dump({"exit": code, "bytes": received}, result)
 
