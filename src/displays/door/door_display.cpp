@@ -63,6 +63,8 @@ DoorDisplay::DoorDisplay(DoorLink link, bool telnet, DoorCaller caller,
                   .count()),
       output_(link_.Output(), telnet),
       limits_(0, caller_.minutesLeft, caller_.idleSeconds) {
+  // From now on a hang-up ends the run through the door, which takes its folder away.
+  CatchHangUpSignals();
   const Palette standard = StandardTextPalette();
   for (int colour = 0; colour < 16; ++colour) shownPalette_[colour] = TextColour(standard, colour);
 }

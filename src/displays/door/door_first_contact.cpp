@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "displays/door/door_display.h"
-#include "displays/door/hang_up_signals.h"
 #include "machine/exit_chain.h"
 
 namespace zdn {
@@ -22,7 +21,6 @@ constexpr std::int64_t kSizeAnswerTimeout = 2 * kSecond;
 void DoorDisplay::Begin() {
   if (begun_) return;
   begun_ = true;
-  CatchHangUpSignals();
   link_.TakeModes();
   limits_.KeyAt(Now());
   if (telnet_) {
