@@ -1,6 +1,7 @@
 #include "host/command_line.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "host/message_text.h"
@@ -20,6 +21,7 @@ constexpr std::array kDisplays = {
     Choice<DisplayChoice>{"window", DisplayChoice::Window},
     Choice<DisplayChoice>{"terminal", DisplayChoice::Terminal},
     Choice<DisplayChoice>{"headless", DisplayChoice::Headless},
+    Choice<DisplayChoice>{"door", DisplayChoice::Door},
 };
 constexpr std::array kClocks = {
     Choice<ClockKind>{"virtual", ClockKind::Virtual},
@@ -41,11 +43,74 @@ bool Pick(const std::array<Choice<T>, N>& choices, std::string_view word, T& out
   return false;
 }
 
+// A whole number from `lowest` to `highest`, written in decimal digits only.
+std::optional<int> WholeNumber(std::string_view text, int lowest, int highest) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < lowest || value > highest) return std::nullopt;
+  return value;
+}
+
+bool ValidDoorIo(std::string_view io) {
+  if (io == "stdio") return true;
+  if (io.starts_with("fd:")) return WholeNumber(io.substr(3), 0, 65535).has_value();
+  if (io.starts_with("connect:")) return WholeNumber(io.substr(8), 1, 65535).has_value();
+  return false;
+}
+
+// The door's options; an empty string when `name` is none of them, else the error (or "ok").
+std::string ParseDoorOption(std::string_view name, bool hasValue, std::string_view value,
+                            DoorOptions& door) {
+  auto flag = [&](bool& out) -> std::string {
+    if (hasValue) return "option '" + std::string(name) + "' takes no value";
+    out = true;
+    return "ok";
+  };
+  if (name == "--telnet") return flag(door.telnet);
+  if (name == "--local") return flag(door.local);
+  if (name != "--dropfile" && name != "--node" && name != "--io" && name != "--output-dir" &&
+      name != "--log" && name != "--time" && name != "--idle")
+    return {};
+  if (!hasValue || value.empty())
+    return "option '" + std::string(name) + "' needs a value (" + std::string(name) + "=...)";
+  auto number = [&](int highest, std::optional<int>& out) -> std::string {
+    out = WholeNumber(value, 0, highest);
+    if (!out)
+      return "option '" + std::string(name) + "' takes a whole number from 0 to " +
+             std::to_string(highest) + ", not '" + std::string(value) + "'";
+    return "ok";
+  };
+  if (name == "--node") return number(99999, door.node);
+  if (name == "--time") return number(24 * 60 * 7, door.minutes);
+  if (name == "--idle") {
+    std::optional<int> seconds;
+    std::string result = number(24 * 60 * 60, seconds);
+    if (seconds) door.idleSeconds = *seconds;
+    return result;
+  }
+  if (name == "--io") {
+    if (!ValidDoorIo(value))
+      return "option '--io' takes stdio, fd:N or connect:PORT, not '" + std::string(value) + "'";
+    door.io = std::string(value);
+    return "ok";
+  }
+  const std::filesystem::path path(value);
+  if (name == "--dropfile") door.dropFile = path;
+  if (name == "--output-dir") door.outputDir = path;
+  if (name == "--log") door.log = path;
+  return "ok";
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine result;
   Options& options = result.options;
+  std::string doorOption;  // the last door option given
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     const auto equals = argument.find('=');
@@ -66,6 +131,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       options.version = true;
       continue;
     }
+    if (std::string door = ParseDoorOption(name, hasValue, value, options.door); !door.empty()) {
+      if (door != "ok") return fail(std::move(door));
+      doorOption = std::string(name);
+      continue;
+    }
     if (name != "--display" && name != "--keys" && name != "--snapshots" && name != "--clock" &&
         name != "--colors")
       return fail("unknown option '" + PrintableText(argument) + "'");
@@ -74,7 +144,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                   "=...)");
     if (name == "--display") {
       if (!Pick(kDisplays, value, options.display))
-        return fail("option '--display' takes auto, window, terminal or headless, not '" +
+        return fail("option '--display' takes auto, window, terminal, headless or door, not '" +
                     PrintableText(value) + "'");
     } else if (name == "--clock") {
       ClockKind kind{};
@@ -90,6 +160,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       options.snapshots = std::filesystem::path(value);
     }
   }
+  if (!doorOption.empty() && options.display != DisplayChoice::Door && result.error.empty())
+    result.error = "option '" + doorOption + "' is for the door display (--display=door)";
   return result;
 }
 
@@ -98,19 +170,32 @@ std::string UsageText() {
          "The ZaRDoNi application generator: answer the questionnaire of the role you\n"
          "want in the group, and get the application file to upload to its boards.\n"
          "\n"
-         "  --display=WHERE   auto (default), window, terminal or headless\n"
+         "  --display=WHERE   auto (default), window, terminal, headless or door\n"
          "  --keys=FILE       type the keys of a key script first (headless needs one)\n"
          "  --snapshots=DIR   write snapshots of the machine into DIR\n"
          "  --clock=KIND      headless only: virtual (default) or real\n"
          "  --colors=DEPTH    terminal only: 24bit, 256 or 16 (default: ask the terminal)\n"
+         "\n"
+         "The door, for a BBS that runs zdnapp for one caller:\n"
+         "  --dropfile=PATH   the board's DOOR32.SYS, DOOR.SYS or DORINFOn.DEF\n"
+         "  --node=N          the node number (default: the drop file's)\n"
+         "  --io=HOW          stdio (default), fd:N (a socket) or connect:PORT\n"
+         "  --output-dir=DIR  each application in a folder of its own under DIR\n"
+         "  --log=FILE        add a line for every event to FILE\n"
+         "  --time=MIN        minutes the caller has (default: the drop file's)\n"
+         "  --idle=SEC        end after SEC seconds without a key (300; 0: never)\n"
+         "  --telnet          the connection is a telnet client's; negotiate\n"
+         "  --local           try the door here: stdio, node 0, no limits\n"
+         "\n"
          "  --help            show this help and exit\n"
          "  --version         show the version and exit\n"
          "\n"
          "Exit status: 0 after the credit line; 2 for a bad command line or key script;\n"
-         "3 when a key script runs out; 248 when no display could be opened; 249 when a\n"
-         "snapshot could not be written; 255 after Ctrl+Break or Ctrl+C; 128+N after\n"
-         "signal N; else the run-time error's code, the system's error number (28 for a\n"
-         "full disk).\n";
+         "3 when a key script runs out; 248 when no display could be opened or it was\n"
+         "lost; 249 when a snapshot could not be written; 251 when the door's caller hung\n"
+         "up; 252 when the caller's time ran out; 253 after too long without a key; 255\n"
+         "after Ctrl+Break or Ctrl+C; 128+N after signal N; else the run-time error's\n"
+         "code, the system's error number (28 for a full disk).\n";
 }
 
 std::string VersionText() {

@@ -11,7 +11,21 @@
 
 namespace zdn {
 
-enum class DisplayChoice { Auto, Window, Terminal, Headless };
+enum class DisplayChoice { Auto, Window, Terminal, Headless, Door };
+
+// How a board runs the door: where the caller is, what the board knows of them, and where the
+// applications go.
+struct DoorOptions {
+  std::optional<std::filesystem::path> dropFile;
+  std::optional<int> node;
+  std::string io = "stdio";  // stdio, fd:N or connect:PORT
+  std::optional<std::filesystem::path> outputDir;
+  std::optional<std::filesystem::path> log;
+  std::optional<int> minutes;  // time left; the drop file's when not given
+  int idleSeconds = 300;       // 0: no limit
+  bool telnet = false;
+  bool local = false;
+};
 
 struct Options {
   DisplayChoice display = DisplayChoice::Auto;
@@ -19,6 +33,7 @@ struct Options {
   std::optional<std::filesystem::path> snapshots;
   std::optional<ClockKind> clock;
   ColourDepth colours = ColourDepth::Guess;
+  DoorOptions door;
   bool help = false;
   bool version = false;
 };

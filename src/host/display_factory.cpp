@@ -5,6 +5,10 @@
 
 #include "displays/headless/headless.h"
 
+#ifdef ZDN_DOOR_DISPLAY
+#include "displays/door/door_display.h"
+#endif
+
 #ifdef ZDN_TERMINAL_DISPLAY
 #include "displays/terminal/terminal_display.h"
 #endif
@@ -57,6 +61,24 @@ void OpenTerminal(const Options& options, DisplayOpening& opening) {
 }
 #endif
 
+#ifdef ZDN_DOOR_DISPLAY
+void OpenDoor(const DoorOptions& door, DisplayOpening& opening) {
+  DoorSettings settings;
+  settings.dropFile = door.dropFile;
+  settings.node = door.node;
+  settings.io = door.io;
+  settings.outputDir = door.outputDir;
+  settings.log = door.log;
+  settings.minutes = door.minutes;
+  settings.idleSeconds = door.idleSeconds;
+  settings.telnet = door.telnet;
+  settings.local = door.local;
+  std::string error;
+  std::unique_ptr<Display> display = OpenDoorDisplay(settings, error);
+  TakeRealClockDisplay(std::move(display), std::move(error), opening);
+}
+#endif
+
 }  // namespace
 
 DisplayOpening OpenDisplay(const Options& options) {
@@ -75,6 +97,13 @@ DisplayOpening OpenDisplay(const Options& options) {
       }
       opening.display = std::make_unique<HeadlessDisplay>();
       opening.clock = options.clock.value_or(ClockKind::Virtual);
+      return opening;
+    case DisplayChoice::Door:
+#ifdef ZDN_DOOR_DISPLAY
+      OpenDoor(options.door, opening);
+#else
+      opening.error = "this zdnapp is built without the door display";
+#endif
       return opening;
     case DisplayChoice::Window:
 #ifdef ZDN_WINDOW_DISPLAY

@@ -75,6 +75,7 @@ bool StandardHandlesOnScreen() {
 }
 
 void WriteToStandardOutput(std::string_view text) {
+  if (pc.display != nullptr && pc.display->WriteBeforeStart(text)) return;
   const int failure = WriteAll(STDOUT_FILENO, text);
   if (failure > 0)
     SetIoFailure(failure,
@@ -194,7 +195,16 @@ std::uint8_t NextKey() {
 }
 
 std::string ReadLine(std::size_t capacity) {
-  if (!console.started && !StandardHandlesOnScreen()) return ReadStandardInputLine(capacity);
+  if (!console.started && !StandardHandlesOnScreen()) {
+    if (pc.display != nullptr) {
+      if (std::optional<std::string> line = pc.display->ReadLineBeforeStart()) {
+        pc.clock.CatchUpWithWall();
+        if (line->size() > capacity) line->resize(capacity);
+        return *line;
+      }
+    }
+    return ReadStandardInputLine(capacity);
+  }
   std::string line;
   auto type = [&line](char c) {
     if (line.size() >= kLongestInputLine) return false;

@@ -3,6 +3,10 @@
 // the emulated PC. Snapshots are not a display's: the host writes them from the machine.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "machine/machine.h"
 
 namespace zdn {
@@ -18,6 +22,12 @@ class Display {
   // The console has started: from now on the machine is on show. Before this, the program
   // talks to the host's standard input and output.
   virtual void Start(Machine& machine) = 0;
+
+  // Before Start, the program writes its first line to the host's standard output and reads
+  // the answer from its standard input. A display that is itself the user's connection (a
+  // door) takes both: it returns true here, and the line from ReadLineBeforeStart.
+  virtual bool WriteBeforeStart(std::string_view /*text*/) { return false; }
+  virtual std::optional<std::string> ReadLineBeforeStart() { return std::nullopt; }
 
   // Real clock only. Lets machine time run until `deadline` (kNever: until input), showing the
   // machine as its frames go by and turning outside input into keys. With `wakeOnInput`,

@@ -68,8 +68,14 @@ TEST(ProgramRunTest, BadCommandLinesAreRefusedBeforeTheProgramStarts) {
       {{"--frobnicate"}, "zdnapp: unknown option '--frobnicate'\n"},
       {{"--display"}, "zdnapp: option '--display' needs a value (--display=...)\n"},
       {{"--display=tv"},
-       "zdnapp: option '--display' takes auto, window, terminal or headless, not 'tv'\n"},
+       "zdnapp: option '--display' takes auto, window, terminal, headless or door, not 'tv'\n"},
       {{"--clock=fast"}, "zdnapp: option '--clock' takes virtual or real, not 'fast'\n"},
+      {{"--node=3"}, "zdnapp: option '--node' is for the door display (--display=door)\n"},
+      {{"--display=door", "--io=tcp:23"},
+       "zdnapp: option '--io' takes stdio, fd:N or connect:PORT, not 'tcp:23'\n"},
+      {{"--display=door", "--idle=-1"},
+       "zdnapp: option '--idle' takes a whole number from 0 to 86400, not '-1'\n"},
+      {{"--display=door", "--telnet=yes"}, "zdnapp: option '--telnet' takes no value\n"},
   };
   for (const auto& bad : cases) {
     const auto run = RunZdnapp({.keyScript = "Enter", .extraArguments = bad.arguments});

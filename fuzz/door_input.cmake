@@ -1,0 +1,1 @@
+zdn_add_fuzzer(fuzz_door_input SOURCES door_input_fuzz.cpp LIBS zdn_door_display)

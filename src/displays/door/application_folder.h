@@ -1,0 +1,44 @@
+// Each caller's application goes into a folder of its own under the sysop's output folder,
+// named by the date, the time, the node and the caller's alias (made safe for a file name).
+// The door makes it the current directory, where the program writes its file under the
+// program's own name; the folder is made with mkdir, which never takes a folder that is there
+// already, so two nodes never meet in one, and no tag can lead the file anywhere else.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zdn {
+
+// Letters, digits, '-' and '_' stay; every other byte becomes '_'. At most 32 bytes; "caller"
+// for an empty alias.
+std::string SafeAlias(std::string_view alias);
+
+// "20261223-193626-node3-Joe_Caller".
+std::string ApplicationFolderName(std::time_t when, int node, std::string_view alias);
+
+class ApplicationFolder {
+ public:
+  // Makes the folder under `base` (made too if missing) and enters it; an empty error then.
+  std::string Enter(const std::filesystem::path& base, std::time_t when, int node,
+                    std::string_view alias);
+  const std::filesystem::path& Path() const { return path_; }
+  // The application file, when one was written: its name and size.
+  struct Written {
+    std::filesystem::path path;
+    std::uintmax_t size = 0;
+  };
+  std::optional<Written> Application() const;
+  // Goes back where the door started, taking the folder away when nothing is in it.
+  void Leave();
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path startedIn_;
+};
+
+}  // namespace zdn

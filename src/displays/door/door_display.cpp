@@ -1,0 +1,354 @@
+#include "displays/door/door_display.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "displays/door/door_page.h"
+#include "displays/door/hang_up_signals.h"
+#include "machine/exit_chain.h"
+
+namespace zdn {
+namespace {
+
+constexpr std::int64_t kSecond = 1'000'000'000;
+// A frame's round trip that takes longer than this, and than the frame takes at 1200 bit/s, is
+// given up (the answer was lost): the next frame goes anyway. Giving up sooner would fill the
+// connection's buffers with frames a slow caller then has to wait through.
+constexpr std::int64_t kRoundTripTimeout = 3 * kSecond;
+constexpr std::int64_t kSlowestBitsPerSecond = 1200;
+// The last bytes of a run (the final page, the modes given back) may take this long to go.
+constexpr std::int64_t kLastBytesTimeout = 2 * kSecond;
+constexpr std::string_view kAskCursor = "\x1b[6n";
+
+std::string OscColour(int ansiIndex, Rgb colour) {
+  char text[48];
+  std::snprintf(text, sizeof text, "\x1b]4;%d;rgb:%02x/%02x/%02x\x1b\\", ansiIndex, colour.red,
+                colour.green, colour.blue);
+  return text;
+}
+
+// Which role the caller applied for, as the file's title line says.
+std::string RoleOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string head(4096, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  if (head.find("\r\nWriter Application") != std::string::npos) return "role writer";
+  if (head.find("\r\nCourier Application") != std::string::npos) return "role courier";
+  return "role unknown";
+}
+
+// The ANSI colour number of each VGA colour number.
+constexpr std::array<int, 16> kAnsiIndex = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+}  // namespace
+
+DoorDisplay::DoorDisplay(DoorLink link, bool telnet, DoorCaller caller,
+                         std::unique_ptr<DoorLog> log, std::unique_ptr<ApplicationFolder> folder)
+    : link_(std::move(link)),
+      telnet_(telnet),
+      caller_(std::move(caller)),
+      log_(std::move(log)),
+      folder_(std::move(folder)),
+      origin_(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                  std::chrono::steady_clock::now().time_since_epoch())
+                  .count()),
+      output_(link_.Output(), telnet),
+      limits_(0, caller_.minutesLeft, caller_.idleSeconds) {
+  // From now on a hang-up ends the run through the door, which takes its folder away.
+  CatchHangUpSignals();
+  const Palette standard = StandardTextPalette();
+  for (int colour = 0; colour < 16; ++colour) shownPalette_[colour] = TextColour(standard, colour);
+}
+
+DoorDisplay::~DoorDisplay() {
+  link_.GiveBack();
+  if (folder_) folder_->Leave();
+}
+
+std::int64_t DoorDisplay::Now() const {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+             .count() -
+         origin_;
+}
+
+// ---- input and limits ---------------------------------------------------------------------------
+
+void DoorDisplay::Service(Machine* machine) {
+  if (const int signal = HangUpSignal(); signal != 0)
+    End(kHangUpExitCode, signal == SIGHUP ? "SIGHUP" : "SIGTERM", {});
+  ReadInput();
+  decoder_.Expire(Now(), events_);
+  HandleEvents(machine);
+  Flush();
+  CheckLimits();
+}
+
+void DoorDisplay::ReadInput() {
+  char buffer[4096];
+  while (true) {
+    const ssize_t got = ::read(link_.Input(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (got == 0) End(kHangUpExitCode, "end of input", {});
+    if (got < 0) End(kHangUpExitCode, std::string("read: ") + std::strerror(errno), {});
+    std::string_view bytes(buffer, static_cast<std::size_t>(got));
+    std::string data, reply;
+    if (telnet_) {
+      telnetLayer_.Feed(bytes, data, reply);
+      if (!reply.empty()) SendProtocol(reply);
+      bytes = data;
+    }
+    decoder_.Feed(bytes, Now(), events_);
+  }
+}
+
+void DoorDisplay::HandleEvents(Machine* machine) {
+  for (const DoorEvent& event : events_) {
+    switch (event.kind) {
+      case DoorEvent::Kind::Key:
+        limits_.KeyAt(Now());
+        if (machine != nullptr)
+          machine->keyboard.Push(event.key, KeyOrigin::Display);
+        else
+          earlyKeys_.push_back(event.key);
+        break;
+      case DoorEvent::Kind::Break:
+        limits_.KeyAt(Now());
+        if (machine != nullptr)
+          machine->keyboard.RequestBreak();
+        else
+          earlyBreak_ = true;
+        break;
+      case DoorEvent::Kind::CursorReport:
+        ++cursorReports_;
+        if (cursorReports_ == 1) terminal_.encodingColumn = event.column;
+        if (cursorReports_ == 2) {
+          terminal_.sizeRows = event.row;
+          terminal_.sizeColumns = event.column;
+        }
+        awaitingReport_ = false;
+        reportsAnswered_ = true;
+        break;
+      case DoorEvent::Kind::DeviceAttributes:
+        terminal_.TakeAttributes(event.text);
+        break;
+    }
+  }
+  events_.clear();
+}
+
+std::string DoorDisplay::Notice() const {
+  return started_ ? limits_.Notice(Now()) : std::string{};
+}
+
+std::int64_t DoorDisplay::NextTimer() const {
+  // The next moment a notice comes or goes, the run ends, held bytes are given up or a round
+  // trip is, as a wait from now.
+  const std::int64_t now = Now();
+  std::int64_t next = limits_.NextChange(now).value_or(kNever);
+  if (const auto giveUp = decoder_.GiveUpAt(); giveUp && *giveUp > now)
+    next = std::min(next, *giveUp);
+  if (awaitingReport_) next = std::min(next, std::max(now, reportGivenUpAt_));
+  return next == kNever ? kNever : next - now;
+}
+
+void DoorDisplay::CheckLimits() {
+  if (!asked_) return;  // the terminal's answers first: where its last row is
+  const std::int64_t now = Now();
+  if (const auto ending = limits_.Reached(now))
+    End(ending->exitCode, ending->reason, ending->message);
+  if (awaitingReport_ && now >= reportGivenUpAt_) awaitingReport_ = false;
+  if (Notice() != shownNotice_) dirty_ = true;
+}
+
+void DoorDisplay::End(int code, const std::string& why, std::string_view message) {
+  endCode_ = code;
+  endReason_ = why;
+  if (code == kHangUpExitCode) {
+    hungUp_ = true;
+    output_.Drop();
+  } else if (!message.empty()) {
+    output_.Drop();
+    std::string out = "\x1b[0m\x1b[" + std::to_string(rows_) + ";1H\x1b[K";
+    out += message;
+    Send(out);
+  }
+  ExitProgram(code);
+}
+
+// ---- frames -------------------------------------------------------------------------------------
+
+void DoorDisplay::Start(Machine& machine) {
+  Begin();
+  started_ = true;
+  limits_.KeyAt(Now());
+  writer_.Forget();
+  dirty_ = true;
+  HandleEvents(&machine);
+  for (const KeyStroke& key : earlyKeys_) machine.keyboard.Push(key, KeyOrigin::Display);
+  earlyKeys_.clear();
+}
+
+bool DoorDisplay::CanSendFrame() const {
+  return output_.Empty() && !awaitingReport_;
+}
+
+void DoorDisplay::Compose(const Machine& machine, std::string& out) {
+  DoorPage page{};
+  const bool palette = terminal_.paletteChanges;
+  if (machine.mode == VideoMode::Graphics)
+    PictureCells(machine, page);
+  else
+    TextPageCells(machine, palette ? OwnTextColours() : NearestTextColours(machine.dac), page);
+  if (palette) {
+    // The terminal's 16 colours follow the DAC in text mode; pictures are drawn in the
+    // standard ones.
+    const Palette standard = StandardTextPalette();
+    for (int colour = 0; colour < 16; ++colour) {
+      const Rgb wanted =
+          TextColour(machine.mode == VideoMode::Text ? machine.dac : standard, colour);
+      if (wanted == shownPalette_[colour]) continue;
+      shownPalette_[colour] = wanted;
+      paletteChanged_ = true;
+      out += OscColour(kAnsiIndex[colour], wanted);
+    }
+  }
+  DoorCursor cursor{machine.CursorVisible(), machine.cursor.column, machine.cursor.row};
+  // The view keeps the cursor's row in sight; without a cursor it stays where it was.
+  const int lastTop = kTextRows - std::min(rows_, kTextRows);
+  if (cursor.visible) top_ = std::clamp(cursor.row - (rows_ - 1), 0, lastTop);
+  top_ = std::clamp(top_, 0, lastTop);
+  shownNotice_ = Notice();
+  if (!shownNotice_.empty()) {
+    OverlayNotice(shownNotice_, top_ + std::min(rows_, kTextRows) - 1, page);
+    if (cursor.row == top_ + rows_ - 1) cursor.visible = false;
+  }
+  writer_.Encode(page, top_, std::min(rows_, kTextRows), cursor, out);
+}
+
+void DoorDisplay::Present(const Machine& machine) {
+  std::string frame;
+  Compose(machine, frame);
+  dirty_ = false;
+  if (frame.empty()) return;
+  // The round trip: the answer to this question comes once the terminal has taken the frame.
+  if (reportsAnswered_) {
+    frame += kAskCursor;
+    awaitingReport_ = true;
+    reportGivenUpAt_ =
+        Now() + kRoundTripTimeout +
+        static_cast<std::int64_t>(frame.size()) * 10 * kSecond / kSlowestBitsPerSecond;
+  }
+  Send(frame);
+}
+
+void DoorDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) {
+  dirty_ = true;  // the program has run since the last call
+  while (true) {
+    Service(&machine);
+    const MachineTime wall = machine.clock.WallNow();
+    if (wakeOnInput && (machine.keyboard.HasCode() || machine.keyboard.BreakRequested())) {
+      machine.clock.CatchUpWithWall();
+      return;
+    }
+    const MachineTime moment = std::min(wall, deadline);
+    const bool frameDue = FrameAt(moment) > lastFrame_;
+    if (dirty_ && frameDue && CanSendFrame()) {
+      lastFrame_ = FrameAt(moment);
+      Present(machine);
+    }
+    if (wall >= deadline) {
+      machine.clock.AdvanceTo(deadline);
+      return;
+    }
+    std::int64_t wait = NextTimer();
+    if (deadline != kNever) wait = std::min<std::int64_t>(wait, deadline - wall);
+    if (dirty_ && !frameDue && CanSendFrame())
+      wait = std::min<std::int64_t>(wait, FrameStart(lastFrame_ + 1) - wall);
+    Sleep(std::max<std::int64_t>(0, wait));
+  }
+}
+
+void DoorDisplay::Poll(Machine& machine) {
+  if (started_) Service(&machine);
+}
+
+// ---- output -------------------------------------------------------------------------------------
+
+void DoorDisplay::Send(std::string_view bytes) {
+  output_.Send(bytes);
+  Flush();
+}
+
+void DoorDisplay::SendProtocol(std::string_view bytes) {
+  output_.SendProtocol(bytes);
+  Flush();
+}
+
+void DoorDisplay::Flush() {
+  if (const std::optional<std::string> broken = output_.Flush(); broken && !stopped_)
+    End(kHangUpExitCode, *broken, {});
+}
+
+void DoorDisplay::Sleep(std::int64_t timeoutNs) {
+  pollfd polled[3] = {{link_.Input(), POLLIN, 0},
+                      {link_.Output(), static_cast<short>(output_.Empty() ? 0 : POLLOUT), 0},
+                      {HangUpDescriptor(), POLLIN, 0}};
+  const nfds_t count = polled[2].fd >= 0 ? 3 : 2;
+  if (timeoutNs == kNever) {
+    ::ppoll(polled, count, nullptr, nullptr);
+    return;
+  }
+  const timespec timeout{static_cast<time_t>(timeoutNs / kSecond),
+                         static_cast<long>(timeoutNs % kSecond)};
+  ::ppoll(polled, count, &timeout, nullptr);
+}
+
+// ---- the end ------------------------------------------------------------------------------------
+
+void DoorDisplay::Stop(const Machine& machine) {
+  if (stopped_) return;
+  stopped_ = true;
+  if (begun_ && !hungUp_) {
+    std::string last;
+    if (started_ && endCode_ == 0) {
+      shownNotice_.clear();
+      Compose(machine, last);
+    }
+    if (paletteChanged_) last += "\x1b]104\x1b\\";
+    if (terminal_.cterm) last += "\x1b[1$~";
+    // The cursor below what is in sight, shown, in the standard colours, wrapping again.
+    const int below = std::min(rows_, started_ ? machine.cursor.row - top_ + 2 : 2);
+    last += "\x1b[0m\x1b[?7h\x1b[" + std::to_string(std::max(1, below)) + ";1H\x1b[?25h";
+    Send(last);
+    output_.FlushFor(kLastBytesTimeout);
+  }
+  link_.GiveBack();
+  if (folder_) {
+    if (const auto written = folder_->Application()) {
+      log_->Write("application written: " + written->path.string() + ", " +
+                  std::to_string(written->size) + " bytes, " + RoleOf(written->path));
+    } else {
+      log_->Write("no application written");
+    }
+    folder_->Leave();
+  }
+  std::string end = "end: ";
+  if (endReason_.empty())
+    end += "the program ended";
+  else
+    end += endReason_ + " (exit status " + std::to_string(endCode_) + ")";
+  log_->Write(end + ", " + std::to_string(output_.BytesSent()) + " bytes sent");
+}
+
+}  // namespace zdn

@@ -1,0 +1,115 @@
+// The door: the program for one BBS caller, on the connection the board hands over, in code
+// page 437 ANSI-BBS (or UTF-8 where the terminal takes it), on the real clock. Frames go out
+// paced by round trips (a cursor report asked after each), so a slow or distant caller gets
+// fewer, whole frames while the machine goes on at its own pace. A hang-up, the end of the
+// caller's time or too long without a key end the run with an exit status of their own.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "displays/door/ansi_writer.h"
+#include "displays/door/application_folder.h"
+#include "displays/door/door_keys.h"
+#include "displays/door/door_limits.h"
+#include "displays/door/door_link.h"
+#include "displays/door/door_log.h"
+#include "displays/door/door_output.h"
+#include "displays/door/door_settings.h"
+#include "displays/door/door_terminal.h"
+#include "displays/door/telnet.h"
+#include "machine/display.h"
+
+namespace zdn {
+
+inline constexpr int kHangUpExitCode = 251;
+
+// What the door knows of the caller before the run, from the command line and the drop file.
+struct DoorCaller {
+  int node = 0;
+  std::string alias;
+  std::optional<int> minutesLeft;  // no limit when empty
+  int idleSeconds = 300;           // 0: no limit
+  std::optional<int> dropFileRows;
+};
+
+class DoorDisplay final : public Display {
+ public:
+  DoorDisplay(DoorLink link, bool telnet, DoorCaller caller, std::unique_ptr<DoorLog> log,
+              std::unique_ptr<ApplicationFolder> folder);
+  ~DoorDisplay() override;
+  DoorDisplay(const DoorDisplay&) = delete;
+  DoorDisplay& operator=(const DoorDisplay&) = delete;
+
+  bool WriteBeforeStart(std::string_view text) override;
+  std::optional<std::string> ReadLineBeforeStart() override;
+  void Start(Machine& machine) override;
+  void RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) override;
+  void Poll(Machine& machine) override;
+  bool HasOwnInput() const override { return true; }
+  void Stop(const Machine& machine) override;
+
+ private:
+  std::int64_t Now() const;  // the door's own steady clock, ns
+  void Begin();
+  void AskTerminal();
+  void WaitForReports(int reports, std::int64_t timeoutNs);
+  void Service(Machine* machine);
+  void ReadInput();
+  void HandleEvents(Machine* machine);
+  void CheckLimits();
+  [[noreturn]] void End(int code, const std::string& why, std::string_view message);
+  bool CanSendFrame() const;
+  void Present(const Machine& machine);
+  void Compose(const Machine& machine, std::string& out);
+  // What the terminal is to show (with telnet, FFh doubled), and telnet's own commands.
+  void Send(std::string_view bytes);
+  void SendProtocol(std::string_view bytes);
+  void Flush();
+  void Sleep(std::int64_t timeoutNs);
+  std::int64_t NextTimer() const;
+  std::string Notice() const;
+
+  DoorLink link_;
+  bool telnet_;
+  DoorCaller caller_;
+  std::unique_ptr<DoorLog> log_;
+  std::unique_ptr<ApplicationFolder> folder_;
+  std::int64_t origin_;
+
+  bool begun_ = false, started_ = false, stopped_ = false, hungUp_ = false;
+  int endCode_ = 0;
+  std::string endReason_;
+
+  TelnetLayer telnetLayer_;
+  DoorKeyDecoder decoder_;
+  std::vector<DoorEvent> events_;
+  std::deque<KeyStroke> earlyKeys_;  // typed before the machine was on show
+  bool earlyBreak_ = false;
+  DoorTerminal terminal_;
+  int cursorReports_ = 0;
+  bool asked_ = false;  // the terminal has answered, or had its time to
+  int rows_ = kTextRows - 1;
+  int top_ = 0;
+
+  AnsiWriter writer_;
+  std::array<Rgb, 16> shownPalette_{};
+  bool paletteChanged_ = false;
+  bool dirty_ = true;
+  std::int64_t lastFrame_ = -1;
+  bool awaitingReport_ = false;
+  std::int64_t reportGivenUpAt_ = 0;
+  bool reportsAnswered_ = false;  // the terminal answers cursor reports at all
+  DoorOutput output_;
+
+  DoorLimits limits_;
+  std::string shownNotice_;
+};
+
+// The door, or why there is none.
+std::unique_ptr<Display> OpenDoorDisplay(const DoorSettings& settings, std::string& error);
+
+}  // namespace zdn

@@ -1,0 +1,104 @@
+// The door's first contact with the caller: the questions to the terminal, and the banner
+// and its line before the machine is on show.
+#include <algorithm>
+
+#include "displays/door/door_display.h"
+#include "machine/exit_chain.h"
+
+namespace zdn {
+namespace {
+
+constexpr std::int64_t kSecond = 1'000'000'000;
+// How long the terminal may take to answer the questions at the start: a modem or another
+// continent is slow.
+constexpr std::int64_t kFirstAnswerTimeout = 2 * kSecond;
+constexpr std::int64_t kSizeAnswerTimeout = 2 * kSecond;
+
+}  // namespace
+
+// ---- the first contact --------------------------------------------------------------------
+
+void DoorDisplay::Begin() {
+  if (begun_) return;
+  begun_ = true;
+  link_.TakeModes();
+  limits_.KeyAt(Now());
+  if (telnet_) {
+    SendProtocol(TelnetLayer::Opening());
+  }
+  AskTerminal();
+  Send("\x1b[0m\x1b[2J\x1b[1;1H\x1b[?7l");
+}
+
+void DoorDisplay::AskTerminal() {
+  Send(kFirstQuestions);
+  WaitForReports(1, kFirstAnswerTimeout);
+  if (cursorReports_ >= 1) reportsAnswered_ = true;
+  if (terminal_.cterm) Send(kCtermQuestions);
+  Send(kSizeQuestion);
+  WaitForReports(2, reportsAnswered_ ? kSizeAnswerTimeout : kSecond / 2);
+  if (telnet_) terminal_.terminalType = telnetLayer_.TerminalType();
+  std::optional<int> ptyRows, nawsRows;
+  if (const int rows = link_.PtyRows(); rows > 0) ptyRows = rows;
+  if (const auto size = telnetLayer_.Size(); size && size->rows > 0) nawsRows = size->rows;
+  rows_ = terminal_.ViewRows(ptyRows, nawsRows, caller_.dropFileRows);
+  writer_.SetUtf8(terminal_.Utf8());
+  // Terminals that answer the device attributes question know autowrap; some that do not
+  // scroll the screen when its last cell is written.
+  writer_.SetSparesLastCell(!terminal_.answeredAttributes);
+  decoder_.SetUtf8(terminal_.Utf8());
+  std::string connection = link_.IsSocket() ? "socket" : (link_.IsTerminal() ? "pty" : "pipes");
+  if (telnet_) connection += " with telnet";
+  log_->Write("start: " + connection + "; " + terminal_.Describe(rows_));
+  asked_ = true;
+}
+
+void DoorDisplay::WaitForReports(int reports, std::int64_t timeoutNs) {
+  const std::int64_t giveUp = Now() + timeoutNs;
+  while (cursorReports_ < reports) {
+    Flush();
+    const std::int64_t now = Now();
+    if (now >= giveUp) return;
+    Sleep(giveUp - now);
+    Service(nullptr);
+  }
+}
+
+// ---- before the machine is on show -----------------------------------------------------------
+
+bool DoorDisplay::WriteBeforeStart(std::string_view text) {
+  Begin();
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') continue;  // never a line feed: boards make it CR LF
+    writer_.AppendCharacter(static_cast<std::uint8_t>(c), out);
+  }
+  Send(out);
+  return true;
+}
+
+std::optional<std::string> DoorDisplay::ReadLineBeforeStart() {
+  Begin();
+  std::string line;
+  while (true) {
+    Service(nullptr);
+    if (earlyBreak_) End(kBreakExitCode, "Ctrl+C", {});
+    while (!earlyKeys_.empty()) {
+      const KeyStroke key = earlyKeys_.front();
+      earlyKeys_.pop_front();
+      if (key.code == 13) return line;
+      if (key.code == 8 && !line.empty()) {
+        line.pop_back();
+        Send("\b \b");
+      } else if (key.code >= 0x20 && key.code != 0x7F && line.size() < 255) {
+        line += static_cast<char>(key.code);
+        std::string echo;
+        writer_.AppendCharacter(key.code, echo);
+        Send(echo);
+      }
+    }
+    Sleep(NextTimer());
+  }
+}
+
+}  // namespace zdn

@@ -1,0 +1,44 @@
+// The caller's connection as the board hands it over: the standard streams (a pty, or pipes),
+// a socket whose descriptor is on the command line, or a TCP server on 127.0.0.1 to connect
+// to. A pty is put in raw mode and every descriptor made non-blocking; all of it is given back
+// as it was on every way out, a crash included.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zdn {
+
+class DoorLink {
+ public:
+  // `io` is stdio, fd:N or connect:PORT.
+  static std::optional<DoorLink> Open(std::string_view io, std::string& error);
+  DoorLink(DoorLink&& other) noexcept;
+  DoorLink& operator=(DoorLink&&) = delete;
+  ~DoorLink();
+
+  int Input() const { return input_; }
+  int Output() const { return output_; }
+  bool IsSocket() const { return socket_; }
+  bool IsTerminal() const { return terminal_; }
+  // What the pty says of the caller's screen; 0 when it does not know.
+  int PtyColumns() const;
+  int PtyRows() const;
+  // Raw mode on a pty: no echo, no line editing, no signals, no flow control (Ctrl+S is the
+  // line editor's), no output processing.
+  void TakeModes();
+  // The modes and descriptor flags as they were found. Safe to call twice, and in a signal
+  // handler.
+  void GiveBack();
+
+ private:
+  DoorLink() = default;
+  int input_ = -1;
+  int output_ = -1;
+  bool socket_ = false;
+  bool terminal_ = false;
+  bool owned_ = false;  // the descriptors are the door's to close
+};
+
+}  // namespace zdn

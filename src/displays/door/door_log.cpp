@@ -1,0 +1,42 @@
+#include "displays/door/door_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace zdn {
+
+DoorLog::~DoorLog() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string DoorLog::Open(const std::filesystem::path& path) {
+  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0640);
+  if (fd_ < 0) return "cannot open the log " + path.string() + ": " + std::strerror(errno);
+  return {};
+}
+
+void DoorLog::SetCaller(int node, std::string alias) {
+  node_ = node;
+  alias_ = std::move(alias);
+}
+
+void DoorLog::Write(std::string_view event) const {
+  if (fd_ < 0) return;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  std::string line = std::string(stamp) + " node " + std::to_string(node_) + " pid " +
+                     std::to_string(::getpid()) + " " + (alias_.empty() ? "-" : alias_) + ": ";
+  for (char c : event) line += (c == '\n' || c == '\r') ? ' ' : c;
+  line += '\n';
+  // One write, so that a line is never split by another node's.
+  [[maybe_unused]] const ssize_t written = ::write(fd_, line.data(), line.size());
+}
+
+}  // namespace zdn

@@ -1,0 +1,33 @@
+// The sysop's log: one line per event, with the time, the node, the process and the caller's
+// alias, each line one write to a file opened for appending, so that the lines of many nodes
+// at once never mix.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zdn {
+
+class DoorLog {
+ public:
+  DoorLog() = default;
+  ~DoorLog();
+  DoorLog(const DoorLog&) = delete;
+  DoorLog& operator=(const DoorLog&) = delete;
+
+  // An empty error when the log is open.
+  std::string Open(const std::filesystem::path& path);
+  int Descriptor() const { return fd_; }
+  void SetCaller(int node, std::string alias);
+
+  // "2026-12-23 19:36:26 node 3 pid 4711 Joe Caller: <event>\n"; nothing without a log.
+  void Write(std::string_view event) const;
+
+ private:
+  int fd_ = -1;
+  int node_ = 0;
+  std::string alias_;
+};
+
+}  // namespace zdn

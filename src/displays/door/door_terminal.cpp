@@ -1,0 +1,67 @@
+#include "displays/door/door_terminal.h"
+
+#include <algorithm>
+#include <array>
+
+#include "machine/machine.h"
+
+namespace zdn {
+namespace {
+
+// Terminal types that mean UTF-8; every other one (ansi, pcansi, ansi-bbs, syncterm ...) is
+// taken as code page 437.
+constexpr std::array<std::string_view, 8> kUtf8Types = {"xterm",   "linux", "screen", "rxvt",
+                                                        "konsole", "tmux",  "foot",   "alacritty"};
+
+constexpr std::string_view kCtermAttributes = "=67;84;101;114;109";
+
+bool Lists(std::string_view list, std::string_view feature) {
+  while (!list.empty()) {
+    const auto end = list.find(';');
+    if (list.substr(0, end) == feature) return true;
+    if (end == std::string_view::npos) break;
+    list.remove_prefix(end + 1);
+  }
+  return false;
+}
+
+int Plausible(int rows) {
+  return std::clamp(rows, 1, kTextRows);
+}
+
+}  // namespace
+
+void DoorTerminal::TakeAttributes(std::string_view answer) {
+  answeredAttributes = true;
+  if (answer.starts_with(kCtermAttributes)) cterm = true;
+  if (answer.starts_with("<") && cterm) {
+    const std::string_view features = answer.substr(1);
+    paletteChanges = Lists(features, "3");
+    pixels = Lists(features, "4");
+  }
+}
+
+bool DoorTerminal::Utf8() const {
+  if (encodingColumn) return *encodingColumn == 1;
+  for (std::string_view type : kUtf8Types)
+    if (terminalType.starts_with(type)) return true;
+  return false;
+}
+
+int DoorTerminal::ViewRows(std::optional<int> ptyRows, std::optional<int> nawsRows,
+                           std::optional<int> dropFileRows) const {
+  for (const std::optional<int>& rows : {sizeRows, nawsRows, ptyRows, dropFileRows})
+    if (rows && *rows > 0 && *rows < 10000) return Plausible(*rows);
+  return kTextRows - 1;  // the rows every BBS terminal has
+}
+
+std::string DoorTerminal::Describe(int rows) const {
+  std::string text = cterm ? "cterm" : (terminalType.empty() ? "ansi" : terminalType);
+  text += ", " + std::to_string(rows) + " rows, ";
+  text += Utf8() ? "UTF-8" : "code page 437";
+  text += paletteChanges ? ", fades as palette changes" : ", fades as nearest colours";
+  text += ", title in blocks";
+  return text;
+}
+
+}  // namespace zdn

@@ -1,0 +1,136 @@
+#include "displays/door/door_caller.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "support/run_zdnapp.h"
+
+namespace zdn::testing {
+namespace {
+
+constexpr const char* kPython = "/usr/bin/python3";
+
+std::string Json(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      out += escape;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string ShellQuote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+}  // namespace
+
+std::filesystem::path FreshCallerFolder() {
+  static std::atomic<int> counter{0};
+  const auto folder =
+      std::filesystem::temp_directory_path() /
+      ("zdnapp-door-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+namespace {
+
+// The answers of the courier run: seventeen on the first screen, twelve on the second before
+// the tag. Three answers are given one by one so that the screen is seen in between.
+constexpr int kFirstScreenAnswers = 17, kSecondScreenAnswers = 12;
+
+}  // namespace
+
+bool PyteAvailable() {
+  return std::system("/usr/bin/python3 -c 'import pyte' >/dev/null 2>&1") == 0;
+}
+
+CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std::string>& arguments,
+                    std::filesystem::path folder, bool cterm) {
+  CallerRun run;
+  run.folder = folder.empty() ? FreshCallerFolder() : folder;
+  std::ostringstream json;
+  json << "[";
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const CallerStep& step = steps[i];
+    json << (i ? ",\n" : "") << "{\"settle\": " << step.settleMs;
+    if (!step.send.empty()) json << ", \"send\": " << Json(step.send);
+    if (!step.until.empty()) json << ", \"until\": " << Json(step.until);
+    if (!step.dump.empty()) json << ", \"dump\": " << Json(step.dump);
+    if (step.close) json << ", \"close\": true";
+    if (step.signal) json << ", \"signal\": " << step.signal;
+    json << "}";
+  }
+  json << "]";
+  const auto stepsFile = run.folder / "steps.json";
+  std::ofstream(stepsFile) << json.str();
+  std::string command = std::string(kPython) + " " +
+                        ShellQuote(ZDN_SOURCE_DIR "/tests/displays/door/pyte_caller.py") + " " +
+                        ShellQuote(stepsFile.string()) + " " + ShellQuote(run.folder.string()) +
+                        (cterm ? " --cterm" : "") + " -- " + ShellQuote(ZDNAPP_PATH) +
+                        " --display=door";
+  for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
+  command += " 2>" + ShellQuote((run.folder / "caller-errors.txt").string());
+  std::system(command.c_str());
+  const std::string result = ReadFileBytes(run.folder / "result.json");
+  if (const auto at = result.find("\"exit\": "); at != std::string::npos)
+    run.exitCode = std::atoi(result.c_str() + at + 8);
+  if (const auto at = result.find("\"bytes\": "); at != std::string::npos)
+    run.bytesReceived = std::atol(result.c_str() + at + 9);
+  return run;
+}
+
+std::optional<CallerScreen> LoadCallerScreen(const CallerRun& run, const std::string& name) {
+  CallerScreen screen;
+  screen.page = ReadFileBytes(run.folder / (name + ".page"));
+  if (screen.page.size() != 4000) return std::nullopt;
+  std::istringstream cursor(ReadFileBytes(run.folder / (name + ".cursor")));
+  int visible = 0;
+  cursor >> screen.column >> screen.row >> visible;
+  screen.cursorVisible = visible != 0;
+  return screen;
+}
+
+std::vector<CallerStep> CourierCallerSteps() {
+  std::vector<CallerStep> steps;
+  steps.push_back({.until = "Press Enter"});
+  steps.push_back({.send = "\r", .settleMs = 1500});         // the banner's line; the curtain
+  steps.push_back({.send = "\r", .until = "I wanna be a"});  // the title: on to the menu
+  steps.push_back({.send = "\x1b[B\r", .until = "Alias:", .dump = "first"});
+  steps.push_back({.send = "\r\r\r", .until = "Area Code", .dump = "three"});
+  steps.push_back({.send = std::string(kFirstScreenAnswers - 3, '\r'),
+                   .until = "What type of modem",
+                   .dump = "second"});
+  steps.push_back({.send = std::string(kSecondScreenAnswers, '\r') + "DW\r",
+                   .until = "DW-APP.ZDN",
+                   .settleMs = 600,
+                   .dump = "closing"});
+  steps.push_back({.send = "\r", .settleMs = 500});
+  return steps;
+}
+
+std::string CourierKeyScript() {
+  std::string script = "Enter\nDown Enter\nsnap:first\nEnter Enter Enter\nsnap:three\n";
+  for (int answer = 3; answer < kFirstScreenAnswers; ++answer) script += "Enter\n";
+  script += "snap:second\n";
+  for (int answer = 0; answer < kSecondScreenAnswers; ++answer) script += "Enter\n";
+  return script + "\"DW\" Enter\nsnap:closing\nEnter\n";
+}
+
+}  // namespace zdn::testing

@@ -1,0 +1,53 @@
+// The door run as a board runs it, for one caller whose terminal is pyte (pyte_caller.py): the
+// caller's steps, the door's command line, and what the caller saw.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zdn::testing {
+
+// One thing the caller does, then waits for: see pyte_caller.py.
+struct CallerStep {
+  std::string send;    // bytes typed (JSON-escaped here)
+  std::string until;   // text to wait for on the screen
+  int settleMs = 300;  // quiet needed before the next step
+  std::string dump;    // a name for the screen at this moment
+  bool close = false;  // hang up: the door's input ends
+  int signal = 0;      // a signal sent to the door
+};
+
+struct CallerRun {
+  int exitCode = -1;
+  long bytesReceived = 0;
+  std::filesystem::path folder;  // where the dumps are; the door ran with --output-dir=<folder>/out
+};
+
+bool PyteAvailable();
+
+// A fresh folder for one caller's run.
+std::filesystem::path FreshCallerFolder();
+
+// Runs the door with `arguments` (after --display=door) in a fresh folder, the caller
+// following `steps`; with `cterm`, the caller's terminal answers as a CTerm with palette
+// changes. What it received is in <folder>/session.ans.
+CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std::string>& arguments,
+                    std::filesystem::path folder = {}, bool cterm = false);
+
+// The caller's screen at a dump: 4000 bytes of (code page 437 character, attribute), and
+// the cursor.
+struct CallerScreen {
+  std::string page;
+  int column = 0, row = 0;
+  bool cursorVisible = false;
+};
+std::optional<CallerScreen> LoadCallerScreen(const CallerRun& run, const std::string& name);
+
+// The keys of a whole courier run, with a dump at each moment the headless script takes a
+// snapshot of the same name, and the headless key script itself.
+std::vector<CallerStep> CourierCallerSteps();
+std::string CourierKeyScript();
+
+}  // namespace zdn::testing

@@ -1,0 +1,257 @@
+// Whole door runs as a caller meets them: pyte as the caller's terminal, the door on pipes as a
+// board's "standard" I/O gives it.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <future>
+#include <set>
+
+#include "displays/door/door_caller.h"
+#include "support/run_zdnapp.h"
+
+namespace zdn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file under `folder`, by its path below it.
+std::set<std::string> FilesUnder(const fs::path& folder) {
+  std::set<std::string> files;
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, error))
+    files.insert(fs::relative(entry.path(), folder).string() + (entry.is_directory() ? "/" : ""));
+  return files;
+}
+
+// On the VGA, 00h and FFh are blanks as a space is; the door sends them as spaces.
+std::string Pictures(std::string page) {
+  for (std::size_t i = 0; i < page.size(); i += 2)
+    if (page[i] == '\0' || page[i] == '\xFF') page[i] = ' ';
+  return page;
+}
+
+// Where the first difference is, for the failure message.
+std::string FirstDifference(const std::string& caller, const std::string& machine) {
+  for (std::size_t i = 0; i < caller.size() && i < machine.size(); ++i)
+    if (caller[i] != machine[i]) {
+      const std::size_t cell = i / 2;
+      return "column " + std::to_string(cell % 80 + 1) + ", row " + std::to_string(cell / 80 + 1) +
+             (i % 2 ? ": attribute " : ": character ") +
+             std::to_string(static_cast<unsigned char>(caller[i])) + " instead of " +
+             std::to_string(static_cast<unsigned char>(machine[i]));
+    }
+  return "none";
+}
+
+// The pages of the courier run as the caller saw them match the headless run's.
+void ExpectHeadlessPages(const RunResult& machine, const CallerRun& door) {
+  for (const std::string name : {"first", "three", "second", "closing"}) {
+    SCOPED_TRACE(name);
+    const auto snapshot = LoadSnapshot(machine.snapshotFolder, name);
+    const auto screen = LoadCallerScreen(door, name);
+    ASSERT_TRUE(snapshot && screen);
+    const std::string expected = Pictures({snapshot->textPage.begin(), snapshot->textPage.end()});
+    EXPECT_EQ(screen->page, expected)
+        << "first difference: " << FirstDifference(screen->page, expected);
+    EXPECT_EQ(screen->cursorVisible, snapshot->cursorVisible);
+    if (snapshot->cursorVisible) {
+      // pyte counts from 0, the snapshot from 1.
+      EXPECT_EQ(screen->column + 1, snapshot->cursorColumn);
+      EXPECT_EQ(screen->row + 1, snapshot->cursorRow);
+    }
+  }
+}
+
+class DoorRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!PyteAvailable()) GTEST_SKIP() << "python3-pyte is not installed";
+  }
+};
+
+TEST_F(DoorRunTest, TheCallerSeesTheHeadlessPagesCellByCellAndTheFileLandsInItsFolder) {
+  RunOptions headless;
+  headless.keyScript = CourierKeyScript();
+  const RunResult machine = RunZdnapp(headless);
+  ASSERT_EQ(machine.exitCode, 0) << machine.standardError;
+
+  const fs::path folder = machine.workFolder / "door";
+  fs::create_directories(folder);
+  const CallerRun door = RunCaller(CourierCallerSteps(),
+                                   {"--output-dir=" + (folder / "out").string(),
+                                    "--log=" + (folder / "log").string(), "--node=7"},
+                                   folder);
+  ASSERT_EQ(door.exitCode, 0) << ReadFileBytes(folder / "log");
+
+  ExpectHeadlessPages(machine, door);
+
+  // One folder for the application, named by date, time, node and alias, holding the
+  // program's own file, byte for byte the headless run's.
+  std::vector<fs::path> folders;
+  for (const auto& entry : fs::directory_iterator(folder / "out")) folders.push_back(entry.path());
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_TRUE(folders[0].filename().string().ends_with("-node7-caller")) << folders[0];
+  EXPECT_EQ(FilesUnder(folders[0]), std::set<std::string>{"DW-APP.ZDN"});
+  EXPECT_EQ(ReadFileBytes(folders[0] / "DW-APP.ZDN"),
+            ReadFileBytes(machine.workFolder / "DW-APP.ZDN"));
+  EXPECT_EQ(fs::status(folders[0] / "DW-APP.ZDN").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const std::string log = ReadFileBytes(folder / "log");
+  EXPECT_NE(
+      log.find("application written: " + (folders[0] / "DW-APP.ZDN").string() + ", " +
+               std::to_string(fs::file_size(folders[0] / "DW-APP.ZDN")) + " bytes, role courier"),
+      std::string::npos)
+      << log;
+}
+
+TEST_F(DoorRunTest, ACtermCallerGetsTheFadesAsPaletteChangesAndItsScreenBack) {
+  RunOptions headless;
+  headless.keyScript = CourierKeyScript();
+  const RunResult machine = RunZdnapp(headless);
+  ASSERT_EQ(machine.exitCode, 0) << machine.standardError;
+  const fs::path folder = machine.workFolder / "door";
+  fs::create_directories(folder);
+  const CallerRun door =
+      RunCaller(CourierCallerSteps(), {"--output-dir=" + (folder / "out").string()}, folder, true);
+  ASSERT_EQ(door.exitCode, 0);
+  // In the standard colours the pages are the same; the fade of the closing page went out as
+  // changes of the terminal's palette.
+  ExpectHeadlessPages(machine, door);
+  const std::string session = ReadFileBytes(folder / "session.ans");
+  EXPECT_NE(session.find("\x1b[0$~"), std::string::npos) << "status line hidden";
+  const auto fadeStep = session.find("\x1b]4;15;rgb:");
+  ASSERT_NE(fadeStep, std::string::npos);
+  const auto reset = session.rfind("\x1b]104\x1b\\");
+  ASSERT_NE(reset, std::string::npos);
+  EXPECT_LT(fadeStep, reset);
+  EXPECT_EQ(session.find("\x1b]4;", reset), std::string::npos) << "nothing set after the reset";
+}
+
+// The caller's time and the idle limit end the run with a message on the caller's bottom row
+// and a status of their own; no file is left.
+TEST_F(DoorRunTest, TimeAndIdleLimitsEndTheRunWithTheirOwnStatus) {
+  struct Limit {
+    const char* option;
+    std::vector<CallerStep> steps;
+    const char* message;
+    int exitCode;
+  };
+  const Limit limits[] = {
+      {"--time=0", {{.settleMs = 500, .dump = "end"}}, "Your time is up: the door closes.", 252},
+      {"--idle=4",
+       {{.until = "Press Enter"},
+        {.send = "\r", .until = "No key for a while: the door closes in 2 seconds", .settleMs = 0},
+        {.until = "Too long without a key", .dump = "end"}},
+       "Too long without a key: the door closes.",
+       253},
+  };
+  for (const Limit& limit : limits) {
+    SCOPED_TRACE(limit.option);
+    const fs::path folder = FreshCallerFolder();
+    const CallerRun run = RunCaller(limit.steps,
+                                    {limit.option, "--output-dir=" + (folder / "out").string(),
+                                     "--log=" + (folder / "log").string()},
+                                    folder);
+    EXPECT_EQ(run.exitCode, limit.exitCode) << ReadFileBytes(folder / "log");
+    const auto screen = LoadCallerScreen(run, "end");
+    ASSERT_TRUE(screen);
+    std::string bottom;
+    for (int column = 0; column < 80; ++column) bottom += screen->page[2 * (24 * 80 + column)];
+    EXPECT_TRUE(bottom.starts_with(limit.message)) << bottom;
+  }
+}
+
+// A hang-up at each stage of a run: the caller's input ends, or the board sends SIGHUP or
+// SIGTERM. The run ends at once with 251, and leaves no file, no temporary and no folder.
+struct HangUp {
+  const char* name;
+  std::size_t stepsBefore;  // of the courier run's steps
+  std::string typed;        // and then these keys
+  bool closeInput;
+  int signal;
+  bool fileWritten;  // the application was complete before the hang-up
+};
+
+void PrintTo(const HangUp& hangUp, std::ostream* out) {
+  *out << hangUp.name;
+}
+
+class DoorHangUpTest : public DoorRunTest, public ::testing::WithParamInterface<HangUp> {};
+
+TEST_P(DoorHangUpTest, EndsAt251LeavingNothing) {
+  const HangUp& hangUp = GetParam();
+  std::vector<CallerStep> steps = CourierCallerSteps();
+  steps.resize(hangUp.stepsBefore);
+  if (!hangUp.typed.empty()) steps.push_back({.send = hangUp.typed});
+  steps.push_back({.settleMs = 100, .close = hangUp.closeInput, .signal = hangUp.signal});
+  const fs::path folder = fs::temp_directory_path() /
+                          ("zdnapp-door-hangup-" + std::to_string(::getpid()) + "-" + hangUp.name);
+  fs::remove_all(folder);
+  fs::create_directories(folder / "out");
+  const CallerRun run = RunCaller(
+      steps, {"--output-dir=" + (folder / "out").string(), "--log=" + (folder / "log").string()},
+      folder);
+  EXPECT_EQ(run.exitCode, 251) << ReadFileBytes(folder / "log");
+  const std::set<std::string> files = FilesUnder(folder / "out");
+  if (hangUp.fileWritten) {
+    // The closing page comes after the file is complete: it stays, whole.
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(files.rbegin()->ends_with("/DW-APP.ZDN")) << *files.rbegin();
+  } else {
+    EXPECT_EQ(files, std::set<std::string>{});
+  }
+  EXPECT_NE(ReadFileBytes(folder / "log").find("(exit status 251)"), std::string::npos);
+  fs::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, DoorHangUpTest,
+    ::testing::Values(HangUp{"BannerEndOfInput", 1, "", true, 0, false},
+                      HangUp{"BannerHalfTypedSIGHUP", 1, "abc", false, SIGHUP, false},
+                      HangUp{"TitleEndOfInput", 2, "", true, 0, false},
+                      HangUp{"TitleSIGTERM", 2, "", false, SIGTERM, false},
+                      HangUp{"MenuSIGHUP", 3, "", false, SIGHUP, false},
+                      HangUp{"MenuHalfAnEscapeEndOfInput", 3, "\x1b[", true, 0, false},
+                      HangUp{"FirstScreenEndOfInput", 4, "", true, 0, false},
+                      HangUp{"SecondScreenSIGHUP", 6, "", false, SIGHUP, false},
+                      HangUp{"TagTypedEndOfInput", 6, std::string(12, '\r') + "DW", true, 0, false},
+                      HangUp{"ClosingPageSIGHUP", 7, "", false, SIGHUP, true}),
+    [](const auto& stage) { return std::string(stage.param.name); });
+
+TEST_F(DoorRunTest, ThirtyCallersWithTheSameTagAtOnceGetThirtyFiles) {
+  constexpr int kCallers = 30;
+  const fs::path folder =
+      fs::temp_directory_path() / ("zdnapp-door-thirty-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder / "out");
+  std::vector<std::future<CallerRun>> runs;
+  for (int caller = 0; caller < kCallers; ++caller) {
+    const fs::path own = folder / ("caller" + std::to_string(caller));
+    fs::create_directories(own);
+    runs.push_back(std::async(std::launch::async, [own, folder] {
+      return RunCaller(
+          CourierCallerSteps(),
+          {"--output-dir=" + (folder / "out").string(), "--log=" + (folder / "log").string()}, own);
+    }));
+  }
+  for (auto& run : runs) EXPECT_EQ(run.get().exitCode, 0);
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(folder / "out")) {
+    EXPECT_EQ(FilesUnder(entry.path()), std::set<std::string>{"DW-APP.ZDN"}) << entry.path();
+    ++files;
+  }
+  EXPECT_EQ(files, kCallers);
+  // Thirty callers' lines in one log, none broken into another.
+  std::istringstream log(ReadFileBytes(folder / "log"));
+  int written = 0;
+  for (std::string line; std::getline(log, line);) {
+    EXPECT_TRUE(line.find(" node 0 pid ") != std::string::npos) << line;
+    if (line.find(": application written: ") != std::string::npos) ++written;
+  }
+  EXPECT_EQ(written, kCallers);
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace zdn::testing
