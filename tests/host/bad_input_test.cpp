@@ -53,7 +53,7 @@ TEST(BadInputTest, EndsWithAClearLineAndStatus2) {
       {"OptionWithControlBytes",
        "Enter",
        {"--display=\x1b[2J"},
-       "zdnapp: option '--display' takes auto, window, terminal or headless, not '\\x1B[2J'\n"},
+       "zdnapp: option '--display' takes auto, window, terminal, headless or door, not '\\x1B[2J'\n"},
   };
   for (const BadInput& bad : cases) {
     SCOPED_TRACE(bad.name);
