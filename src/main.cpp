@@ -7,13 +7,14 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "flow/driver.h"
 #include "host/command_line.h"
 #include "host/display_factory.h"
-#include "host/key_script.h"
+#include "host/host_error.h"
 #include "host/key_script_file.h"
-#include "host/message_text.h"
 #include "host/script_player.h"
 #include "host/snapshot.h"
 #include "machine/console.h"
@@ -24,30 +25,22 @@
 
 namespace {
 
-constexpr int kUsageExitCode = 2;
-// No display could be opened for the run (no video display for a window, no terminal).
-constexpr int kNoDisplayExitCode = 248;
-
-int Refuse(const std::string& message, bool showUsage) {
-  std::fprintf(stderr, "zdnapp: %s\n", message.c_str());
-  if (showUsage) std::fputs(zdn::UsageText().c_str(), stderr);
-  return kUsageExitCode;
-}
-
-int SnapshotFailure(const std::string& message) {
-  std::fprintf(stderr, "zdnapp: %s\n", message.c_str());
-  return zdn::kSnapshotFailureExitCode;
+// A host-side failure before the program started: its line, then the usage when it asks for
+// it; the run ends with its status.
+int Report(const zdn::HostError& error) {
+  std::fprintf(stderr, "%s\n", error.Line().c_str());
+  if (error.showUsage) std::fputs(zdn::UsageText().c_str(), stderr);
+  return error.exitStatus;
 }
 
 // --help and --version: a text that did not reach the standard output ends with the error's
 // number, as a failed write of the program does.
-int Show(const std::string& text, const char* what) {
+zdn::HostError Show(const std::string& text, const char* what) {
   const int failure = zdn::WriteAll(STDOUT_FILENO, text);
-  if (failure == 0) return 0;
-  const int code = failure > 0 ? failure : zdn::kShortWriteError;
-  std::fprintf(stderr, "zdnapp: cannot write the %s to the standard output: %s\n", what,
-               failure > 0 ? std::strerror(failure) : "short write");
-  return code;
+  if (failure == 0) return {};
+  return {std::string("cannot write the ") + what +
+              " to the standard output: " + (failure > 0 ? std::strerror(failure) : "short write"),
+          failure > 0 ? failure : zdn::kShortWriteError};
 }
 
 }  // namespace
@@ -59,43 +52,37 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 
   const zdn::CommandLine commandLine = zdn::ParseCommandLine(argc, argv);
-  if (!commandLine.error.empty()) return Refuse(commandLine.error, true);
+  if (commandLine.error) return Report(commandLine.error);
   const zdn::Options& options = commandLine.options;
-  if (options.help) return Show(zdn::UsageText(), "help");
-  if (options.version) return Show(zdn::VersionText(), "version");
+  if (options.help || options.version) {
+    const zdn::HostError error =
+        options.help ? Show(zdn::UsageText(), "help") : Show(zdn::VersionText(), "version");
+    return error ? Report(error) : 0;
+  }
 
   std::vector<zdn::ScriptToken> tokens;
   if (options.keys) {
-    const zdn::KeyScriptText file = zdn::ReadKeyScriptFile(*options.keys);
-    if (!file.error.empty()) return Refuse(file.error, false);
-    zdn::KeyScript script = zdn::ParseKeyScript(file.text);
-    if (script.error)
-      return Refuse(zdn::PrintableText(options.keys->native()) + ": " + script.error->Describe(),
-                    false);
+    zdn::KeyScriptFile script = zdn::LoadKeyScript(*options.keys);
+    if (script.error) return Report(script.error);
     tokens = std::move(script.tokens);
   }
   if (options.snapshots) {
-    if (const std::string error = zdn::PrepareSnapshotFolder(*options.snapshots); !error.empty())
-      return SnapshotFailure(error);
+    if (const zdn::HostError error = zdn::PrepareSnapshotFolder(*options.snapshots))
+      return Report(error);
   }
   zdn::RemoveStaleApplicationFileTemporaries();
 
   zdn::DisplayOpening opening = zdn::OpenDisplay(options);
-  if (!opening.display) {
-    if (opening.badCommandLine) return Refuse(opening.error, false);
-    std::fprintf(stderr, "zdnapp: %s\n", opening.error.c_str());
-    return kNoDisplayExitCode;
-  }
+  if (opening.error) return Report(opening.error);
 
   zdn::ResetMachine(opening.clock);
   zdn::pc.display = opening.display.get();
   auto writeSnapshot = [&options](const std::string& name) {
     if (!options.snapshots) return;
-    const std::string error =
-        zdn::WriteSnapshot(*options.snapshots, name, zdn::pc, zdn::CurrentAttribute());
-    if (!error.empty()) {
+    if (const zdn::HostError error =
+            zdn::WriteSnapshot(*options.snapshots, name, zdn::pc, zdn::CurrentAttribute())) {
       zdn::RunExitSteps();
-      throw zdn::ProgramTermination{zdn::kSnapshotFailureExitCode, {}, "zdnapp: " + error};
+      throw zdn::ProgramTermination{error.exitStatus, {}, error.Line()};
     }
   };
   zdn::ScriptPlayer player(std::move(tokens), writeSnapshot);
@@ -116,14 +103,14 @@ int main(int argc, char** argv) {
   // After a snapshot that could not be written, the exit snapshot would most likely fail the
   // same way: its message would only repeat the first.
   if (options.snapshots && end.exitCode != zdn::kSnapshotFailureExitCode) {
-    const std::string error =
+    const zdn::HostError error =
         zdn::WriteSnapshot(*options.snapshots, "exit", zdn::pc, zdn::CurrentAttribute());
     // A run that ended well ends with the snapshot's failure; another keeps its own status,
     // and its own message comes first.
-    if (!error.empty()) {
-      if (end.exitCode == 0) end.exitCode = zdn::kSnapshotFailureExitCode;
+    if (error) {
+      if (end.exitCode == 0) end.exitCode = error.exitStatus;
       if (!end.standardErrorLine.empty()) end.standardErrorLine += "\n";
-      end.standardErrorLine += "zdnapp: " + error;
+      end.standardErrorLine += error.Line();
     }
   }
   zdn::WriteAll(STDOUT_FILENO, end.standardOutputText);

@@ -118,7 +118,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     const bool hasValue = equals != std::string_view::npos;
     const std::string_view value = hasValue ? argument.substr(equals + 1) : std::string_view{};
     auto fail = [&](std::string message) {
-      result.error = std::move(message);
+      result.error = HostError::BadCommandLineAndUsage(std::move(message));
       return result;
     };
     if (name == "--help" || name == "-h") {
@@ -160,8 +160,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       options.snapshots = std::filesystem::path(value);
     }
   }
-  if (!doorOption.empty() && options.display != DisplayChoice::Door && result.error.empty())
-    result.error = "option '" + doorOption + "' is for the door display (--display=door)";
+  if (!doorOption.empty() && options.display != DisplayChoice::Door)
+    result.error = HostError::BadCommandLineAndUsage("option '" + doorOption +
+                                                     "' is for the door display (--display=door)");
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "host/host_error.h"
 #include "machine/display.h"
 #include "machine/machine_clock.h"
 
@@ -40,7 +41,7 @@ struct Options {
 
 struct CommandLine {
   Options options;
-  std::string error;  // empty when the command line is good
+  HostError error;  // none when the command line is good
 };
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);

@@ -37,7 +37,7 @@ bool HasControllingTerminal() {
 bool TakeRealClockDisplay(std::unique_ptr<Display> display, std::string error,
                           DisplayOpening& opening) {
   if (!display) {
-    opening.error = std::move(error);
+    opening.error = HostError::NoDisplay(std::move(error));
     return false;
   }
   opening.display = std::move(display);
@@ -84,15 +84,15 @@ void OpenDoor(const DoorOptions& door, DisplayOpening& opening) {
 DisplayOpening OpenDisplay(const Options& options) {
   DisplayOpening opening;
   if (options.clock && options.display != DisplayChoice::Headless) {
-    opening.error = "option '--clock' is for the headless display; the others keep real time";
-    opening.badCommandLine = true;
+    opening.error = HostError::BadCommandLine(
+        "option '--clock' is for the headless display; the others keep real time");
     return opening;
   }
   switch (options.display) {
     case DisplayChoice::Headless:
       if (!options.keys) {
-        opening.error = "the headless display needs a key script (--keys=FILE)";
-        opening.badCommandLine = true;
+        opening.error =
+            HostError::BadCommandLine("the headless display needs a key script (--keys=FILE)");
         return opening;
       }
       opening.display = std::make_unique<HeadlessDisplay>();
@@ -102,14 +102,15 @@ DisplayOpening OpenDisplay(const Options& options) {
 #ifdef ZDN_DOOR_DISPLAY
       OpenDoor(options.door, opening);
 #else
-      opening.error = "this zdnapp is built without the door display";
+      opening.error = HostError::NoDisplay("this zdnapp is built without the door display");
 #endif
       return opening;
     case DisplayChoice::Window:
 #ifdef ZDN_WINDOW_DISPLAY
       OpenWindow(opening);
 #else
-      opening.error = "this zdnapp is built without the window display; use --display=terminal";
+      opening.error = HostError::NoDisplay(
+          "this zdnapp is built without the window display; use --display=terminal");
 #endif
       return opening;
     case DisplayChoice::Terminal:
@@ -122,7 +123,7 @@ DisplayOpening OpenDisplay(const Options& options) {
 #ifdef ZDN_WINDOW_DISPLAY
       // Auto: a window wherever a video display can be had.
       if (options.display == DisplayChoice::Auto && OpenWindow(opening)) return opening;
-      opening.error.clear();
+      opening.error = {};
 #endif
       // Auto: a person at a terminal is running the program.
 #ifdef ZDN_TERMINAL_DISPLAY
@@ -132,11 +133,11 @@ DisplayOpening OpenDisplay(const Options& options) {
         OpenTerminal(options, opening);
         return opening;
       }
-      if (atTerminal) opening.error = TerminalUnfit();
+      if (atTerminal) opening.error = HostError::NoDisplay(TerminalUnfit());
 #endif
-      if (opening.error.empty())
-        opening.error =
-            "no window and no terminal to show the program on; use --display=headless --keys=FILE";
+      if (!opening.error)
+        opening.error = HostError::NoDisplay(
+            "no window and no terminal to show the program on; use --display=headless --keys=FILE");
       return opening;
   }
   return opening;

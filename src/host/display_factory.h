@@ -2,9 +2,9 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "host/command_line.h"
+#include "host/host_error.h"
 #include "machine/display.h"
 
 namespace zdn {
@@ -12,10 +12,8 @@ namespace zdn {
 struct DisplayOpening {
   std::unique_ptr<Display> display;
   ClockKind clock = ClockKind::Real;
-  std::string error;  // why no display could be had
-  // The error is the command line's (an option that does not fit the display), not that a
-  // display could not be opened.
-  bool badCommandLine = false;
+  // Why no display could be had: none could be opened, or an option does not fit the display.
+  HostError error;
 };
 
 DisplayOpening OpenDisplay(const Options& options);

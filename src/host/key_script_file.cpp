@@ -6,18 +6,20 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "host/file_descriptor.h"
 #include "host/message_text.h"
 
 namespace zdn {
-KeyScriptText ReadKeyScriptFile(const std::filesystem::path& path) {
-  KeyScriptText result;
-  const std::string shown = PrintableText(path.native());
+namespace {
+
+// The whole file into `text`, or why it cannot be had.
+HostError ReadWhole(const std::filesystem::path& path, const std::string& shown,
+                    std::string& text) {
   auto fail = [&](int error) {
-    result.text.clear();
-    result.error = "cannot read the key script " + shown + ": " + std::strerror(error);
-    return result;
+    return HostError::BadCommandLine("cannot read the key script " + shown + ": " +
+                                     std::strerror(error));
   };
   const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.Get() < 0) return fail(errno);
@@ -29,15 +31,27 @@ KeyScriptText ReadKeyScriptFile(const std::filesystem::path& path) {
     const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return fail(errno);
-    if (got == 0) break;
-    result.text.append(buffer, static_cast<std::size_t>(got));
-    if (result.text.size() > kLongestKeyScript) {
-      result.text.clear();
-      result.error = "the key script " + shown + " is longer than " +
-                     std::to_string(kLongestKeyScript) + " bytes";
-      return result;
-    }
+    if (got == 0) return {};
+    text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > kLongestKeyScript)
+      return HostError::BadCommandLine("the key script " + shown + " is longer than " +
+                                       std::to_string(kLongestKeyScript) + " bytes");
   }
+}
+
+}  // namespace
+
+KeyScriptFile LoadKeyScript(const std::filesystem::path& path) {
+  KeyScriptFile result;
+  const std::string shown = PrintableText(path.native());
+  std::string text;
+  result.error = ReadWhole(path, shown, text);
+  if (result.error) return result;
+  KeyScript script = ParseKeyScript(text);
+  if (script.error)
+    result.error = HostError::BadCommandLine(shown + ": " + script.error->Describe());
+  else
+    result.tokens = std::move(script.tokens);
   return result;
 }
 

@@ -32,19 +32,25 @@ std::string Shown(const std::filesystem::path& path) {
 
 // The folder, opened, if it is a folder of this user's: in anyone else's, a name could be a
 // link planted to have the snapshot overwrite a file of ours.
-int OpenOwnFolder(const std::filesystem::path& folder, std::string& error) {
+int OpenOwnFolder(const std::filesystem::path& folder, HostError& error) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    error = "cannot open the snapshot folder " + Shown(folder) + ": " + std::strerror(errno);
+    error = HostError::SnapshotFailure("cannot open the snapshot folder " + Shown(folder) + ": " +
+                                       std::strerror(errno));
     return -1;
   }
   struct stat status {};
   if (::fstat(fd, &status) != 0 || status.st_uid != ::geteuid()) {
     ::close(fd);
-    error = "the snapshot folder " + Shown(folder) + " belongs to another user";
+    error = HostError::SnapshotFailure("the snapshot folder " + Shown(folder) +
+                                       " belongs to another user");
     return -1;
   }
   return fd;
+}
+
+HostError CannotWrite(const std::filesystem::path& file, int failure) {
+  return HostError::SnapshotFailure("cannot write " + Shown(file) + ": " + std::strerror(failure));
 }
 
 // One file of a snapshot, written under a temporary name that nothing else can hold.
@@ -124,20 +130,23 @@ std::string SnapshotJson(const Machine& machine, std::uint8_t attribute) {
   return std::string(head) + "  \"dac\": \"" + dac + "\"\n}\n";
 }
 
-std::string PrepareSnapshotFolder(const std::filesystem::path& folder) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) return "cannot make the snapshot folder " + Shown(folder) + ": " + error.message();
-  std::string message;
-  const FileDescriptor opened(OpenOwnFolder(folder, message));
-  if (opened.Get() < 0) return message;
+HostError PrepareSnapshotFolder(const std::filesystem::path& folder) {
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made)
+    return HostError::SnapshotFailure("cannot make the snapshot folder " + Shown(folder) + ": " +
+                                      made.message());
+  HostError error;
+  const FileDescriptor opened(OpenOwnFolder(folder, error));
+  if (opened.Get() < 0) return error;
   if (::faccessat(opened.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
-    return "cannot write into the snapshot folder " + Shown(folder) + ": " + std::strerror(errno);
+    return HostError::SnapshotFailure("cannot write into the snapshot folder " + Shown(folder) +
+                                      ": " + std::strerror(errno));
   return {};
 }
 
-std::string WriteSnapshot(const std::filesystem::path& folder, std::string_view name,
-                          const Machine& machine, std::uint8_t attribute) {
+HostError WriteSnapshot(const std::filesystem::path& folder, std::string_view name,
+                        const Machine& machine, std::uint8_t attribute) {
   const std::string base(name);
   std::vector<std::pair<std::string, std::string>> files;
   files.emplace_back(base + ".json", SnapshotJson(machine, attribute));
@@ -148,12 +157,14 @@ std::string WriteSnapshot(const std::filesystem::path& folder, std::string_view 
     files.emplace_back(base + ".raw", std::string(Bytes(machine.frameBuffer)));
   }
   std::optional<std::string> png = EncodePng(RenderMachine(machine));
-  if (!png) return "cannot write " + Shown(folder / (base + ".png")) + ": PNG encoding failed";
+  if (!png)
+    return HostError::SnapshotFailure("cannot write " + Shown(folder / (base + ".png")) +
+                                      ": PNG encoding failed");
   files.emplace_back(base + ".png", std::move(*png));
 
   // No signal ends the process while a temporary exists.
   const EndingSignalsHeld held;
-  std::string error;
+  HostError error;
   const FileDescriptor opened(OpenOwnFolder(folder, error));
   if (opened.Get() < 0) return error;
   // Every file is written before any is put in place: a failure leaves the snapshot that was
@@ -162,18 +173,17 @@ std::string WriteSnapshot(const std::filesystem::path& folder, std::string_view 
   for (const auto& [fileName, bytes] : files) {
     PendingFile& file = pending.emplace_back(PendingFile{fileName, {}});
     if (const int failure = WriteTemporary(opened.Get(), file, bytes); failure != 0) {
-      error = "cannot write " + Shown(folder / fileName) + ": " + std::strerror(failure);
+      error = CannotWrite(folder / fileName, failure);
       break;
     }
   }
   for (PendingFile& file : pending) {
     if (file.temporary.empty()) continue;
     // renameat() replaces a link of the name rather than following it.
-    if (error.empty() &&
+    if (!error &&
         ::renameat(opened.Get(), file.temporary.c_str(), opened.Get(), file.name.c_str()) == 0)
       continue;
-    if (error.empty())
-      error = "cannot write " + Shown(folder / file.name) + ": " + std::strerror(errno);
+    if (!error) error = CannotWrite(folder / file.name, errno);
     ::unlinkat(opened.Get(), file.temporary.c_str(), 0);
   }
   return error;

@@ -10,12 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "host/host_error.h"
 #include "machine/machine.h"
 
 namespace zdn {
-
-// The exit status of a run whose requested snapshot could not be written.
-inline constexpr int kSnapshotFailureExitCode = 249;
 
 // The page's characters as 25 lines of UTF-8, each 80 characters.
 std::string TextPageAsUtf8(const TextPage& page);
@@ -23,13 +21,12 @@ std::string TextPageAsUtf8(const TextPage& page);
 // The JSON description of the machine at this moment.
 std::string SnapshotJson(const Machine& machine, std::uint8_t attribute);
 
-// Makes the folder if it is missing and checks that it is this user's and takes files;
-// returns an empty string, or what is wrong.
-std::string PrepareSnapshotFolder(const std::filesystem::path& folder);
+// Makes the folder if it is missing and checks that it is this user's and takes files.
+HostError PrepareSnapshotFolder(const std::filesystem::path& folder);
 
 // Writes the snapshot files, each under a temporary name first and never through a link, and
-// puts them in place together; returns an empty string, or what went wrong.
-std::string WriteSnapshot(const std::filesystem::path& folder, std::string_view name,
-                          const Machine& machine, std::uint8_t attribute);
+// puts them in place together.
+HostError WriteSnapshot(const std::filesystem::path& folder, std::string_view name,
+                        const Machine& machine, std::uint8_t attribute);
 
 }  // namespace zdn

@@ -3,13 +3,13 @@
 
 namespace zdn {
 
-std::string PrepareSnapshotFolder(const std::filesystem::path&) {
-  return "this zdnapp is built without snapshots";
+HostError PrepareSnapshotFolder(const std::filesystem::path&) {
+  return HostError::SnapshotFailure("this zdnapp is built without snapshots");
 }
 
-std::string WriteSnapshot(const std::filesystem::path&, std::string_view, const Machine&,
-                          std::uint8_t) {
-  return "this zdnapp is built without snapshots";
+HostError WriteSnapshot(const std::filesystem::path&, std::string_view, const Machine&,
+                        std::uint8_t) {
+  return HostError::SnapshotFailure("this zdnapp is built without snapshots");
 }
 
 }  // namespace zdn

@@ -53,7 +53,8 @@ TEST(BadInputTest, EndsWithAClearLineAndStatus2) {
       {"OptionWithControlBytes",
        "Enter",
        {"--display=\x1b[2J"},
-       "zdnapp: option '--display' takes auto, window, terminal, headless or door, not '\\x1B[2J'\n"},
+       "zdnapp: option '--display' takes auto, window, terminal, headless or door, not "
+       "'\\x1B[2J'\n"},
   };
   for (const BadInput& bad : cases) {
     SCOPED_TRACE(bad.name);
@@ -117,6 +118,28 @@ TEST(BadInputTest, HelpAndVersionThatCannotBeShownEndWithTheError) {
     const int status =
         std::system((std::string(ZDNAPP_PATH) + " " + c.arguments + " 2>" + errors).c_str());
     EXPECT_EQ(WEXITSTATUS(status), c.code);
+    EXPECT_EQ(testing::ReadFileBytes(errors), c.error);
+  }
+}
+
+TEST(BadInputTest, OptionsTheDisplayCannotTakeEndWith2WithoutTheUsage) {
+  struct Case {
+    const char* arguments;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"--display=terminal --clock=real",
+       "zdnapp: option '--clock' is for the headless display; the others keep real time\n"},
+      {"--display=headless", "zdnapp: the headless display needs a key script (--keys=FILE)\n"},
+  };
+  const auto folder = RunZdnapp({.keyScript = "", .snapshots = false}).workFolder;
+  const std::string errors = (folder / "err.txt").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const int status = std::system(("cd " + folder.string() + " && " + ZDNAPP_PATH + " " +
+                                    c.arguments + " </dev/null >/dev/null 2>" + errors)
+                                       .c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(testing::ReadFileBytes(errors), c.error);
   }
 }

@@ -34,7 +34,8 @@ class SnapshotPngTest : public ::testing::Test {
 TEST_F(SnapshotPngTest, HoldsTheRenderersPictureInBothModes) {
   for (const VideoMode mode : {VideoMode::Text, VideoMode::Graphics}) {
     machine_.mode = mode;
-    ASSERT_EQ(WriteSnapshot(folder_, "shot", machine_, 0x07), "");
+    const HostError error = WriteSnapshot(folder_, "shot", machine_, 0x07);
+    ASSERT_FALSE(error) << error.message;
     const std::optional<Picture> png = ReadPng(folder_ / "shot.png");
     ASSERT_TRUE(png.has_value());
     const Picture rendered = RenderMachine(machine_);

@@ -109,7 +109,8 @@ TEST_F(WindowXvfbTest, ShowsWhatTheRendererDrawsAndEndsWithCtrlBreakWhenClosed) 
   KeyScript script = ParseKeyScript("\"Hi there\" Enter snap:typed");
   ASSERT_FALSE(script.error);
   ScriptPlayer player(std::move(script.tokens), [this](const std::string& name) {
-    ASSERT_EQ(WriteSnapshot(folder_, name, pc, CurrentAttribute()), "");
+    const HostError written = WriteSnapshot(folder_, name, pc, CurrentAttribute());
+    ASSERT_FALSE(written) << written.message;
   });
   pc.script = &player;
 

@@ -1,0 +1,41 @@
+// What went wrong on the host's side of a run (the command line, the key script, the display,
+// a snapshot): the one line the user is shown after "zdnapp: ", and the status the run ends
+// with. A default HostError is no error at all.
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace zdn {
+
+inline constexpr int kBadCommandLineExitCode = 2;
+// No display could be opened for the run (no video display for a window, no terminal).
+inline constexpr int kNoDisplayExitCode = 248;
+// A requested snapshot could not be written.
+inline constexpr int kSnapshotFailureExitCode = 249;
+
+struct HostError {
+  std::string message;
+  int exitStatus = 0;
+  // A word of the command line that was not understood: the usage text follows the message.
+  bool showUsage = false;
+
+  static HostError BadCommandLine(std::string message) {
+    return {std::move(message), kBadCommandLineExitCode};
+  }
+  static HostError BadCommandLineAndUsage(std::string message) {
+    return {std::move(message), kBadCommandLineExitCode, true};
+  }
+  static HostError NoDisplay(std::string message) {
+    return {std::move(message), kNoDisplayExitCode};
+  }
+  static HostError SnapshotFailure(std::string message) {
+    return {std::move(message), kSnapshotFailureExitCode};
+  }
+
+  explicit operator bool() const { return exitStatus != 0; }
+  // The line as the standard error shows it, without its newline.
+  std::string Line() const { return "zdnapp: " + message; }
+};
+
+}  // namespace zdn
