@@ -183,7 +183,10 @@ HostError WriteSnapshot(const std::filesystem::path& folder, std::string_view na
     if (!error &&
         ::renameat(opened.Get(), file.temporary.c_str(), opened.Get(), file.name.c_str()) == 0)
       continue;
-    if (!error) error = CannotWrite(folder / file.name, errno);
+    if (!error) {
+      const int failure = errno;
+      error = CannotWrite(folder / file.name, failure);
+    }
     ::unlinkat(opened.Get(), file.temporary.c_str(), 0);
   }
   return error;
