@@ -81,7 +81,10 @@ int main(int argc, char** argv) {
   }
 
   zdn::DisplayOpening opening = zdn::OpenDisplay(options);
-  if (!opening.display) return Refuse(opening.error, false);
+  if (!opening.display) {
+    Refuse(opening.error, false);
+    return opening.failureCode;
+  }
 
   zdn::ResetMachine(opening.clock);
   zdn::pc.display = opening.display.get();

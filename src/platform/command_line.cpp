@@ -22,6 +22,10 @@ constexpr std::array kClocks = {
     Choice<ClockKind>{"virtual", ClockKind::Virtual},
     Choice<ClockKind>{"real", ClockKind::Real},
 };
+constexpr std::array kScalings = {
+    Choice<bool>{"sharp", false},
+    Choice<bool>{"nearest", true},
+};
 constexpr std::array kColours = {
     Choice<ColourDepth>{"24bit", ColourDepth::TrueColour},
     Choice<ColourDepth>{"256", ColourDepth::Palette256},
@@ -64,7 +68,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       continue;
     }
     if (name != "--display" && name != "--keys" && name != "--snapshots" && name != "--clock" &&
-        name != "--colors")
+        name != "--colors" && name != "--scaling")
       return fail("unknown option '" + std::string(argument) + "'");
     if (!hasValue || value.empty())
       return fail("option '" + std::string(name) + "' needs a value (" + std::string(name) +
@@ -81,6 +85,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (name == "--colors") {
       if (!Pick(kColours, value, options.colours))
         return fail("option '--colors' takes 24bit, 256 or 16, not '" + std::string(value) + "'");
+    } else if (name == "--scaling") {
+      if (!Pick(kScalings, value, options.nearestScaling))
+        return fail("option '--scaling' takes sharp or nearest, not '" + std::string(value) + "'");
     } else if (name == "--keys") {
       options.keys = std::filesystem::path(value);
     } else {
@@ -100,11 +107,13 @@ std::string UsageText() {
          "  --snapshots=DIR   write snapshots of the machine into DIR\n"
          "  --clock=KIND      headless only: virtual (default) or real\n"
          "  --colors=DEPTH    terminal only: 24bit, 256 or 16 (default: ask the terminal)\n"
+         "  --scaling=KIND    window only: sharp (default) or nearest\n"
          "  --help            show this help and exit\n"
          "  --version         show the version and exit\n"
          "\n"
          "Exit status: 0 after the credit line, 2 for a bad command line, 3 when a key\n"
-         "script runs out, 255 after Ctrl+Break, else the run-time error's code.\n";
+         "script runs out, 248 when no display for a window can be had or it is lost,\n"
+         "255 after Ctrl+Break or a close of the window, else the run-time error's code.\n";
 }
 
 std::string VersionText() {

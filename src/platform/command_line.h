@@ -19,6 +19,7 @@ struct Options {
   std::optional<std::filesystem::path> snapshots;
   std::optional<ClockKind> clock;
   ColourDepth colours = ColourDepth::Guess;
+  bool nearestScaling = false;  // the window: plain nearest-neighbour instead of sharp scaling
   bool help = false;
   bool version = false;
 };

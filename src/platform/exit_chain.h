@@ -58,6 +58,8 @@ void IoCheck(CodeLocation where = CodeLocation::Here());
 inline constexpr int kOutOfMemory = 203;
 // The exit code after Ctrl+Break.
 inline constexpr int kBreakExitCode = 255;
+// The exit code when no display for a window could be had, or the one in use was lost.
+inline constexpr int kDisplayLostExitCode = 248;
 // The exit code when the key script runs out while the program waits for a key.
 inline constexpr int kOutOfKeysExitCode = 3;
 

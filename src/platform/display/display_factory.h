@@ -12,7 +12,8 @@ namespace zdn {
 struct DisplayOpening {
   std::unique_ptr<Display> display;
   ClockKind clock = ClockKind::Real;
-  std::string error;  // why no display could be had
+  std::string error;    // why no display could be had
+  int failureCode = 2;  // the exit status when none could be had
 };
 
 DisplayOpening OpenDisplay(const Options& options);

@@ -8,6 +8,7 @@
 
 #include "platform/display/window.h"
 #include "platform/display/window_screen.h"
+#include "platform/display/window_suspend.h"
 #include "platform/render/picture.h"
 
 namespace zdn {
@@ -25,17 +26,27 @@ class WindowDisplay final : public Display {
 
  private:
   explicit WindowDisplay(WindowSettings settings) : settings_(std::move(settings)) {}
+  // Takes in the window system's events; ends the run when the window was closed or the
+  // display lost.
   void PumpEvents(Machine& machine);
   void HandleEvent(Machine& machine, const SDL_Event& event);
+  [[noreturn]] void EndRun(int code, std::string line);
+  // After the end, with no terminal to leave the last page on: the window shows it until a
+  // key or a close.
+  void StayUntilKeyOrClose(const Machine& machine);
   // At a frame boundary: shows the machine if its picture changed. Returns when to look again.
   MachineTime ShowIfDue(Machine& machine);
   bool PictureAsShown(const Machine& machine) const;
   void RememberShown(const Machine& machine);
 
   WindowSettings settings_;
+  SuspendWatch suspend_;
   WindowScreen screen_;
   bool started_ = false;
   bool stopped_ = false;
+  bool closeRequested_ = false;
+  bool ended_ = false;         // the run was ended by the window: nothing to stay for
+  bool textHeldBack_ = false;  // the last key press was with Ctrl or Alt
   MachineTime lastPump_ = -1;
 
   // What is on show, to tell cheaply whether the machine still looks the same.
