@@ -3,9 +3,9 @@
 // real time and a few microseconds of CPU.
 #include <benchmark/benchmark.h>
 
-#include "platform/console.h"
-#include "platform/display/headless.h"
-#include "platform/machine.h"
+#include "displays/headless/headless.h"
+#include "machine/console.h"
+#include "machine/machine.h"
 
 namespace {
 

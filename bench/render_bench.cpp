@@ -3,8 +3,8 @@
 // picture to a 1280 x 960 window.
 #include <benchmark/benchmark.h>
 
-#include "platform/render/renderer.h"
-#include "platform/render/scale.h"
+#include "displays/render/renderer.h"
+#include "displays/render/scale.h"
 
 namespace {
 

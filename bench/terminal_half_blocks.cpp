@@ -3,7 +3,7 @@
 // pixels it covers.
 #include <vector>
 
-#include "platform/display/terminal_picture.h"
+#include "displays/terminal/terminal_picture.h"
 
 namespace zdn {
 

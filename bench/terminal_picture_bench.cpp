@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "displays/terminal/terminal_frame.h"
+#include "displays/terminal/terminal_layout.h"
+#include "displays/terminal/terminal_picture.h"
+#include "displays/terminal/terminal_screen.h"
 #include "effects/curtain.h"
+#include "machine/display.h"
+#include "machine/vga_kit.h"
 #include "picture/pcx_loader.h"
-#include "platform/display/display.h"
-#include "platform/display/terminal_frame.h"
-#include "platform/display/terminal_layout.h"
-#include "platform/display/terminal_picture.h"
-#include "platform/display/terminal_screen.h"
-#include "platform/vga_kit.h"
 
 namespace zdn {
 

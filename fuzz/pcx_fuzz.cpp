@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "machine/vga_kit.h"
 #include "picture/pcx_loader.h"
-#include "platform/vga_kit.h"
 
 namespace {
 

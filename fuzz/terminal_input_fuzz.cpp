@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display/terminal_keys.h"
+#include "displays/terminal/terminal_keys.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include <sstream>
 
 #include "flow/driver.h"
-#include "platform/command_line.h"
-#include "platform/console.h"
-#include "platform/display/display_factory.h"
-#include "platform/exit_chain.h"
-#include "platform/host_output.h"
-#include "platform/key_script.h"
-#include "platform/machine.h"
-#include "platform/script_player.h"
-#include "platform/snapshot.h"
+#include "host/command_line.h"
+#include "host/display_factory.h"
+#include "host/key_script.h"
+#include "host/script_player.h"
+#include "host/snapshot.h"
+#include "machine/console.h"
+#include "machine/exit_chain.h"
+#include "machine/host_output.h"
+#include "machine/machine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// make_font_table FONT.psf[.gz]... > src/platform/render/font_cp437.inc
+// make_font_table FONT.psf[.gz]... > src/displays/render/font_cp437.inc
 //
 // Builds the text mode character generator: for each of the 256 code page 437 bytes, the
 // 8 x 16 glyph of its picture, taken from the first console font (PSF 1 or 2, plain or
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 
 namespace {
 

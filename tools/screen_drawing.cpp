@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 
 namespace zdn::drawing {
 

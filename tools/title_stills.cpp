@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "displays/render/png_file.h"
+#include "displays/render/renderer.h"
+#include "displays/render/scale.h"
 #include "effects/grayscale.h"
+#include "machine/machine.h"
+#include "machine/vga_kit.h"
 #include "picture/pcx_loader.h"
 #include "picture/title_picture.h"
-#include "platform/machine.h"
-#include "platform/render/png_file.h"
-#include "platform/render/renderer.h"
-#include "platform/render/scale.h"
-#include "platform/vga_kit.h"
 
 namespace {
 

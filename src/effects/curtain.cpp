@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "platform/machine.h"
-#include "platform/vga_kit.h"
+#include "machine/machine.h"
+#include "machine/vga_kit.h"
 
 namespace zdn {
 namespace {

@@ -1,6 +1,6 @@
 #include "effects/grayscale.h"
 
-#include "platform/vga_kit.h"
+#include "machine/vga_kit.h"
 
 namespace zdn {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "effects/tick_timer.h"
-#include "platform/vga_kit.h"
+#include "machine/vga_kit.h"
 
 namespace zdn {
 namespace {

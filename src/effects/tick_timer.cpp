@@ -1,7 +1,7 @@
 #include "effects/tick_timer.h"
 
-#include "platform/exit_chain.h"
-#include "platform/machine.h"
+#include "machine/exit_chain.h"
+#include "machine/machine.h"
 
 namespace zdn {
 namespace {

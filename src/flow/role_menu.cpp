@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/exit_chain.h"
+#include "machine/console.h"
+#include "machine/exit_chain.h"
 #include "textscreens/text_screens.h"
 
 namespace zdn {

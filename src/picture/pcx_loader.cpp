@@ -5,7 +5,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/vga_kit.h"
+#include "machine/vga_kit.h"
 
 namespace zdn {
 namespace {

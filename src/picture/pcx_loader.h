@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace zdn {
 

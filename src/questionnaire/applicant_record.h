@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/counted_string.h"
+#include "machine/counted_string.h"
 
 namespace zdn {
 

@@ -5,9 +5,9 @@
 #include <span>
 #include <string_view>
 
-#include "platform/cp437.h"
-#include "platform/exit_chain.h"
-#include "platform/text_file.h"
+#include "machine/cp437.h"
+#include "machine/exit_chain.h"
+#include "machine/text_file.h"
 #include "questionnaire/header_art.h"
 
 namespace zdn {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/console.h"
-#include "platform/exit_chain.h"
+#include "machine/console.h"
+#include "machine/exit_chain.h"
 
 namespace zdn {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/counted_string.h"
+#include "machine/counted_string.h"
 #include "questionnaire/applicant_record.h"
 
 namespace zdn {

@@ -1,6 +1,6 @@
 #include "questionnaire/writer_application.h"
 
-#include "platform/console.h"
+#include "machine/console.h"
 #include "questionnaire/application_file.h"
 #include "questionnaire/console_steps.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "closing_screen_data.h"
+#include "machine/machine.h"
 #include "menu_screen_data.h"
-#include "platform/machine.h"
 
 namespace zdn {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/display/display.h"
-#include "platform/vga_kit.h"
+#include "machine/display.h"
+#include "machine/vga_kit.h"
 #include "support/platform_fixture.h"
 
 namespace zdn {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vga_kit.h"
+#include "machine/vga_kit.h"
 #include "support/platform_fixture.h"
 
 namespace zdn {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/tick_timer.h"
-#include "platform/vga_kit.h"
+#include "machine/vga_kit.h"
 #include "support/platform_fixture.h"
 
 namespace zdn {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/exit_chain.h"
+#include "machine/console.h"
+#include "machine/exit_chain.h"
 #include "support/platform_fixture.h"
 
 namespace zdn {

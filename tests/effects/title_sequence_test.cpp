@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "machine/machine_clock.h"
+#include "machine/vga_kit.h"
 #include "picture/pcx_loader.h"
 #include "picture/title_picture.h"
-#include "platform/machine_clock.h"
-#include "platform/vga_kit.h"
 #include "support/platform_fixture.h"
 #include "support/run_zdnapp.h"
 

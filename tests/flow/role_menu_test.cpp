@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/key_script.h"
-#include "platform/script_player.h"
+#include "host/key_script.h"
+#include "host/script_player.h"
+#include "machine/console.h"
 #include "support/platform_fixture.h"
 #include "textscreens/crunched_screen.h"
 #include "textscreens/text_screens.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/vga_kit.h"
+#include "machine/vga_kit.h"
 #include "support/platform_fixture.h"
 
 namespace zdn {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <set>
 
+#include "machine/vga_kit.h"
 #include "picture/pcx_loader.h"
-#include "platform/vga_kit.h"
 #include "support/platform_fixture.h"
 
 namespace zdn {

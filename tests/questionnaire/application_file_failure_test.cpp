@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/exit_chain.h"
+#include "machine/exit_chain.h"
 #include "questionnaire/application_file.h"
 #include "questionnaire/questionnaire_fixture.h"
 #include "support/run_zdnapp.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 #include "questionnaire/courier_application.h"
 #include "questionnaire/header_art.h"
 #include "questionnaire/questionnaire_answers.h"

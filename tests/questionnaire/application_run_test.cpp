@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 #include "questionnaire/questionnaire_answers.h"
 #include "questionnaire/questionnaire_fixture.h"
 #include "support/run_zdnapp.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "machine/console.h"
 #include "questionnaire/questionnaire_fixture.h"
 
 namespace zdn {

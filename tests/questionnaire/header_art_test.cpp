@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 #include "questionnaire/questionnaire_fixture.h"
 #include "support/run_zdnapp.h"
 

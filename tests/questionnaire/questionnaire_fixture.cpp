@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/console.h"
-#include "platform/cp437.h"
+#include "machine/console.h"
+#include "machine/cp437.h"
 
 namespace zdn::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "machine/console.h"
 #include "questionnaire/courier_application.h"
 #include "questionnaire/questionnaire_answers.h"
 #include "questionnaire/questionnaire_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 #include "reliability/whole_run.h"
 #include "support/run_zdnapp.h"
 

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/terminal/tmux_session.h"
+#include "displays/terminal/tmux_session.h"
 
 namespace zdn::testing {
 namespace {

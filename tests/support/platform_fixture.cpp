@@ -1,7 +1,7 @@
 #include "support/platform_fixture.h"
 
-#include "platform/console.h"
-#include "platform/vga_kit.h"
+#include "machine/console.h"
+#include "machine/vga_kit.h"
 
 namespace zdn::testing {
 

@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "platform/exit_chain.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "machine/exit_chain.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
 
 namespace zdn::testing {
 

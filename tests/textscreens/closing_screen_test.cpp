@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 #include "textscreens/text_screens.h"
 
 namespace zdn {

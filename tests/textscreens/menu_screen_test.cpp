@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "machine/console.h"
 #include "stream_walk.h"
 #include "support/platform_fixture.h"
 #include "support/run_zdnapp.h"

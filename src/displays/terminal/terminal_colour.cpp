@@ -1,0 +1,151 @@
+#include "displays/terminal/terminal_colour.h"
+
+#include <array>
+#include <cstdlib>
+#include <limits>
+
+#include "displays/terminal/terminal_terminfo.h"
+
+namespace zdn {
+namespace {
+
+constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+
+// The standard colours as the VGA shows them, in the terminal's order: so that an unfaded text
+// colour finds its own number.
+constexpr std::array<Rgb, 16> kAnsiColours = {{
+    {0, 0, 0},
+    {170, 0, 0},
+    {0, 170, 0},
+    {170, 85, 0},
+    {0, 0, 170},
+    {170, 0, 170},
+    {0, 170, 170},
+    {170, 170, 170},
+    {85, 85, 85},
+    {255, 85, 85},
+    {85, 255, 85},
+    {255, 255, 85},
+    {85, 85, 255},
+    {255, 85, 255},
+    {85, 255, 255},
+    {255, 255, 255},
+}};
+
+int Distance(Rgb a, int red, int green, int blue) {
+  const int dr = a.red - red, dg = a.green - green, db = a.blue - blue;
+  // Weighted for the eye, which tells greens apart best and blues worst.
+  return 2 * dr * dr + 4 * dg * dg + 3 * db * db;
+}
+
+int NearestCubeStep(int value) {
+  int best = 0;
+  for (int step = 1; step < 6; ++step)
+    if (std::abs(kCubeLevels[step] - value) < std::abs(kCubeLevels[best] - value)) best = step;
+  return best;
+}
+
+void AppendNumber(std::string& out, unsigned value) {
+  char digits[12];
+  int length = 0;
+  do {
+    digits[length++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (length > 0) out += digits[--length];
+}
+
+void AppendParameters(std::string& out, TerminalColour colour, ColourDepth depth, bool background) {
+  switch (depth) {
+    case ColourDepth::TrueColour:
+      out += background ? "48;2;" : "38;2;";
+      AppendNumber(out, (colour >> 16) & 0xFF);
+      out += ';';
+      AppendNumber(out, (colour >> 8) & 0xFF);
+      out += ';';
+      AppendNumber(out, colour & 0xFF);
+      return;
+    case ColourDepth::Palette256:
+      out += background ? "48;5;" : "38;5;";
+      AppendNumber(out, colour);
+      return;
+    case ColourDepth::Guess:
+    case ColourDepth::Palette16:
+      AppendNumber(out, (colour < 8 ? 30 : 82) + (background ? 10 : 0) + colour);
+      return;
+  }
+}
+
+}  // namespace
+
+ColourDepth GuessColourDepth(const ColourEnvironment& environment) {
+  if (environment.colourTerm == "truecolor" || environment.colourTerm == "24bit" ||
+      environment.terminfoDirectColour)
+    return ColourDepth::TrueColour;
+  if (environment.terminfoColours >= 256 ||
+      environment.term.find("256color") != std::string_view::npos)
+    return ColourDepth::Palette256;
+  return ColourDepth::Palette16;
+}
+
+ColourDepth ChooseColourDepth(ColourDepth option) {
+  if (option != ColourDepth::Guess) return option;
+  const char* colourTerm = std::getenv("COLORTERM");
+  const char* term = std::getenv("TERM");
+  const TerminfoColours terminfo = ReadTerminfoColours();
+  return GuessColourDepth(
+      {colourTerm ? colourTerm : "", term ? term : "", terminfo.directColour, terminfo.colours});
+}
+
+int NearestXterm256(Rgb colour) {
+  const int r = NearestCubeStep(colour.red), g = NearestCubeStep(colour.green),
+            b = NearestCubeStep(colour.blue);
+  int best = 16 + 36 * r + 6 * g + b;
+  int bestDistance = Distance(colour, kCubeLevels[r], kCubeLevels[g], kCubeLevels[b]);
+  for (int gray = 0; gray < 24; ++gray) {
+    const int level = 8 + 10 * gray;
+    const int distance = Distance(colour, level, level, level);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = 232 + gray;
+    }
+  }
+  return best;
+}
+
+int NearestAnsi16(Rgb colour) {
+  int best = 0;
+  int bestDistance = std::numeric_limits<int>::max();
+  for (int index = 0; index < 16; ++index) {
+    const Rgb& candidate = kAnsiColours[static_cast<std::size_t>(index)];
+    const int distance = Distance(colour, candidate.red, candidate.green, candidate.blue);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = index;
+    }
+  }
+  return best;
+}
+
+TerminalColour ToTerminalColour(Rgb colour, ColourDepth depth) {
+  switch (depth) {
+    case ColourDepth::TrueColour:
+      return (TerminalColour{colour.red} << 16) | (TerminalColour{colour.green} << 8) | colour.blue;
+    case ColourDepth::Palette256:
+      return static_cast<TerminalColour>(NearestXterm256(colour));
+    case ColourDepth::Guess:
+    case ColourDepth::Palette16:
+      break;
+  }
+  return static_cast<TerminalColour>(NearestAnsi16(colour));
+}
+
+void AppendForegroundParameters(std::string& out, TerminalColour colour, ColourDepth depth) {
+  AppendParameters(out, colour, depth, false);
+}
+
+void AppendBackgroundParameters(std::string& out, TerminalColour colour, ColourDepth depth) {
+  AppendParameters(out, colour, depth, true);
+}
+
+}  // namespace zdn

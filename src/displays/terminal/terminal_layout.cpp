@@ -1,0 +1,89 @@
+#include "displays/terminal/terminal_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "machine/colour.h"
+#include "machine/cp437.h"
+
+namespace zdn {
+namespace {
+
+// Terminal cells are about twice as tall as wide when the terminal does not say.
+constexpr double kUsualCellAspect = 2.0;
+
+}  // namespace
+
+bool FitsTextPage(TerminalSize size) {
+  return size.columns >= kTextColumns && size.rows >= kTextRows;
+}
+
+CellArea TextPageArea(TerminalSize size) {
+  return {(size.columns - kTextColumns) / 2, (size.rows - kTextRows) / 2, kTextColumns, kTextRows};
+}
+
+CellArea PictureArea(TerminalSize size, bool reserveLastRow) {
+  const int rowsFree = std::max(1, size.rows - (reserveLastRow ? 1 : 0));
+  double cellAspect = kUsualCellAspect;  // cell height over cell width
+  if (size.pixelWidth > 0 && size.pixelHeight > 0 && size.columns > 0 && size.rows > 0)
+    cellAspect = (static_cast<double>(size.pixelHeight) / size.rows) /
+                 (static_cast<double>(size.pixelWidth) / size.columns);
+  // columns * cell width : rows * cell height = 4 : 3
+  int rows = rowsFree;
+  int columns = static_cast<int>(std::lround(rows * cellAspect * 4.0 / 3.0));
+  if (columns > size.columns) {
+    columns = size.columns;
+    rows = std::min(rowsFree, static_cast<int>(std::lround(columns * 3.0 / (4.0 * cellAspect))));
+  }
+  columns = std::max(1, columns);
+  rows = std::max(1, rows);
+  return {(size.columns - columns) / 2, (rowsFree - rows) / 2, columns, rows};
+}
+
+bool PageHasBlink(const TextPage& page) {
+  for (std::size_t at = 1; at < page.size(); at += 2)
+    if (page[at] & 0x80) return true;
+  return false;
+}
+
+Cell BorderCell(const Machine& machine, ColourDepth depth) {
+  const TerminalColour black = ToTerminalColour(DacColour(machine.dac, 0), depth);
+  return {U' ', black, black};
+}
+
+void DrawTextPage(const Machine& machine, bool blinkShown, ColourDepth depth, CellArea area,
+                  CellGrid& grid) {
+  std::array<TerminalColour, 16> colours;
+  for (int colour = 0; colour < 16; ++colour)
+    colours[static_cast<std::size_t>(colour)] =
+        ToTerminalColour(TextColour(machine.dac, colour), depth);
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      const std::size_t at = static_cast<std::size_t>(2 * (row * kTextColumns + column));
+      const std::uint8_t character = machine.textPage[at];
+      const std::uint8_t attribute = machine.textPage[at + 1];
+      // With blinking on, bit 7 blinks the character and the background has 8 colours.
+      const bool blinks = attribute & 0x80;
+      Cell& cell = grid.At(area.left + column, area.top + row);
+      cell.background = colours[(attribute >> 4) & 7];
+      cell.foreground = colours[attribute & 15];
+      cell.character =
+          (blinks && !blinkShown) || character == 0xFF ? U' ' : Cp437ToUnicode(character);
+    }
+  }
+}
+
+void RenderPicture(const Machine& machine, PictureRgb& rgb) {
+  std::array<Rgb, 256> colours;
+  for (int index = 0; index < 256; ++index)
+    colours[static_cast<std::size_t>(index)] = DacColour(machine.dac, index);
+  std::size_t out = 0;
+  for (std::uint8_t index : machine.frameBuffer) {
+    const Rgb& colour = colours[index];
+    rgb[out++] = colour.red;
+    rgb[out++] = colour.green;
+    rgb[out++] = colour.blue;
+  }
+}
+
+}  // namespace zdn

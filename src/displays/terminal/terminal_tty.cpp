@@ -1,0 +1,249 @@
+#include "displays/terminal/terminal_tty.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <exception>
+#include <memory>
+#include <string_view>
+
+#include "machine/text_file.h"
+
+namespace zdn {
+namespace {
+
+// Cancel (a sequence cut short), then synchronized output off, standard colours, cursor
+// shown, normal screen.
+constexpr std::string_view kCancel = "\x18";
+constexpr std::string_view kLeave = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l";
+
+constexpr std::array kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr std::array kStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+int ttyFd = -1;
+termios foundModes{};
+termios rawModes{};
+volatile std::sig_atomic_t taken = 0;
+volatile std::sig_atomic_t outputCut = 0;
+volatile std::sig_atomic_t resizedFlag = 0, continuedFlag = 0, suspendFlag = 0;
+int signalPipe[2] = {-1, -1};
+bool handlersInstalled = false;
+std::array<struct sigaction, NSIG> previousActions{};
+std::terminate_handler previousTerminate = nullptr;
+
+// A crash from a stack overflow leaves no stack for its handler: the crash signals are handled
+// on a stack of their own, which is ample for giving the terminal back.
+constexpr std::size_t kCrashStackBytes = 64 * 1024;
+std::unique_ptr<char[]> crashStack;
+stack_t previousStack{};
+
+void WriteAllSafely(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(ttyFd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void WakeMainLoop() {
+  const int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t ignored = ::write(signalPipe[1], &byte, 1);
+  errno = saved;
+}
+
+void OnEndingSignal(int signal) {
+  const int saved = errno;
+  GiveBackTerminal();
+  if (const char* pending = PendingTemporaryFile()) ::unlink(pending);
+  // The action the process had before: normally the default one, which ends it with this
+  // signal as its cause, once this handler returns.
+  ::sigaction(signal, &previousActions[static_cast<std::size_t>(signal)], nullptr);
+  ::raise(signal);
+  errno = saved;
+}
+
+void OnResize(int) {
+  resizedFlag = 1;
+  WakeMainLoop();
+}
+
+void OnContinue(int) {
+  continuedFlag = 1;
+  WakeMainLoop();
+}
+
+void OnStopRequest(int) {
+  suspendFlag = 1;
+  WakeMainLoop();
+}
+
+void OnTerminate() {
+  GiveBackTerminal();
+  if (const char* pending = PendingTemporaryFile()) ::unlink(pending);
+  if (previousTerminate != nullptr) previousTerminate();
+  std::abort();
+}
+
+void Install(int signal, void (*handler)(int), bool keepIgnored, int flags = 0) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | flags;
+  struct sigaction& previous = previousActions[static_cast<std::size_t>(signal)];
+  ::sigaction(signal, &action, &previous);
+  // A signal the caller chose to ignore (nohup) stays ignored.
+  if (keepIgnored && previous.sa_handler == SIG_IGN) ::sigaction(signal, &previous, nullptr);
+}
+
+void InstallHandlers() {
+  if (handlersInstalled) return;
+  if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0)
+    signalPipe[0] = signalPipe[1] = -1;
+  for (int signal : kEndingSignals) Install(signal, OnEndingSignal, true);
+  const std::size_t stackBytes = std::max<std::size_t>(kCrashStackBytes, SIGSTKSZ);
+  crashStack = std::make_unique<char[]>(stackBytes);
+  stack_t stack{};
+  stack.ss_sp = crashStack.get();
+  stack.ss_size = stackBytes;
+  const bool onOwnStack = ::sigaltstack(&stack, &previousStack) == 0;
+  if (!onOwnStack) crashStack.reset();
+  for (int signal : kCrashSignals)
+    Install(signal, OnEndingSignal, false, onOwnStack ? SA_ONSTACK : 0);
+  for (int signal : kStopSignals) Install(signal, OnStopRequest, true);
+  Install(SIGWINCH, OnResize, false);
+  Install(SIGCONT, OnContinue, false);
+  previousTerminate = std::set_terminate(OnTerminate);
+  handlersInstalled = true;
+}
+
+void RemoveHandlers() {
+  if (!handlersInstalled) return;
+  auto restore = [](int signal) {
+    ::sigaction(signal, &previousActions[static_cast<std::size_t>(signal)], nullptr);
+  };
+  for (int signal : kEndingSignals) restore(signal);
+  for (int signal : kCrashSignals) restore(signal);
+  for (int signal : kStopSignals) restore(signal);
+  restore(SIGWINCH);
+  restore(SIGCONT);
+  if (crashStack) {
+    // The stack that was there before (a sanitizer's, say), or none.
+    ::sigaltstack(&previousStack, nullptr);
+    crashStack.reset();
+  }
+  std::set_terminate(previousTerminate);
+  handlersInstalled = false;
+}
+
+bool EnterRawMode() {
+  termios modes{};
+  if (::tcgetattr(ttyFd, &modes) != 0) return false;
+  foundModes = modes;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IXOFF);
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  modes.c_cflag |= CS8;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  if (::tcsetattr(ttyFd, TCSANOW, &modes) != 0) return false;
+  rawModes = modes;
+  ::fcntl(ttyFd, F_SETFL, ::fcntl(ttyFd, F_GETFL) | O_NONBLOCK);
+  taken = 1;
+  WriteAllSafely(kEnter);
+  return true;
+}
+
+}  // namespace
+
+int OpenControllingTerminal() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (!::isatty(fd)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool TakeTerminal(int fd) {
+  ttyFd = fd;
+  InstallHandlers();
+  if (EnterRawMode()) return true;
+  RemoveHandlers();
+  return false;
+}
+
+void GiveBackTerminal() {
+  if (!taken) return;
+  taken = 0;
+  const int flags = ::fcntl(ttyFd, F_GETFL);
+  if (flags >= 0) ::fcntl(ttyFd, F_SETFL, flags & ~O_NONBLOCK);
+  if (outputCut) WriteAllSafely(kCancel);
+  outputCut = 0;
+  WriteAllSafely(kLeave);
+  ::tcsetattr(ttyFd, TCSANOW, &foundModes);
+}
+
+void ReassertRawMode() {
+  if (!taken) return;
+  ::tcsetattr(ttyFd, TCSANOW, &rawModes);
+  ::fcntl(ttyFd, F_SETFL, ::fcntl(ttyFd, F_GETFL) | O_NONBLOCK);
+}
+
+void ReleaseTerminal() {
+  GiveBackTerminal();
+  RemoveHandlers();
+  if (ttyFd >= 0) ::close(ttyFd);
+  ttyFd = -1;
+}
+
+void MarkOutputCut(bool cut) {
+  outputCut = cut ? 1 : 0;
+}
+
+void SuspendProgram() {
+  GiveBackTerminal();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, &stop, &ours);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  ::raise(SIGTSTP);  // stops here until continued; a process of an orphaned group goes on
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  EnterRawMode();
+}
+
+TerminalSignals TakeTerminalSignals() {
+  char drain[64];
+  while (signalPipe[0] >= 0 && ::read(signalPipe[0], drain, sizeof drain) > 0) {
+  }
+  TerminalSignals signals;
+  signals.resized = resizedFlag != 0;
+  signals.continued = continuedFlag != 0;
+  signals.suspendRequested = suspendFlag != 0;
+  resizedFlag = 0;
+  continuedFlag = 0;
+  suspendFlag = 0;
+  return signals;
+}
+
+int TerminalSignalDescriptor() {
+  return signalPipe[0];
+}
+
+}  // namespace zdn

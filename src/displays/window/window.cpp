@@ -1,0 +1,280 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
+
+#include "displays/render/renderer.h"
+#include "displays/window/window_connection.h"
+#include "displays/window/window_display.h"
+#include "displays/window/window_keys.h"
+#include "machine/cp437.h"
+#include "machine/exit_chain.h"
+#include "machine/host_output.h"
+
+namespace zdn {
+namespace {
+
+// How long input may wait unread while the program runs through short waits.
+constexpr MachineTime kPumpInterval = Milliseconds(2);
+// SDL sleeps in whole milliseconds; shorter rests sleep without looking at input.
+constexpr MachineTime kShortestEventWait = Milliseconds(1);
+constexpr MachineTime kLongestEventWait = Milliseconds(1000);
+
+// The terminal the program was started from, for the last page's rows; -1 without one.
+int OpenTerminal(const std::filesystem::path& terminal) {
+  if (terminal.empty()) return -1;
+  return ::open(terminal.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_APPEND);
+}
+
+}  // namespace
+
+std::unique_ptr<WindowDisplay> WindowDisplay::Open(std::string& error, WindowSettings settings) {
+  // Ctrl+C at the terminal keeps its usual meaning, and the screen saver may still start
+  // while the program waits for a key.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Only window systems: SDL would otherwise go on to the console's own framebuffer (kmsdrm),
+  // taking the physical screen from whoever uses it, when there is no desktop. Without a
+  // runtime folder no Wayland compositor can be reached, and asking for one only prints a
+  // complaint on the terminal.
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER,
+                std::getenv("XDG_RUNTIME_DIR") == nullptr ? "x11" : "x11,wayland");
+  std::unique_ptr<WindowDisplay> display(new WindowDisplay(std::move(settings)));
+  display->suspend_.Take();  // before SDL starts a thread
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const std::string reason = SDL_GetError();
+    error =
+        "no display for a window (" + (reason.empty() ? std::string("none found") : reason) + ")";
+    return nullptr;
+  }
+  // SDL falls back on drivers that draw into memory, which nobody would see.
+  const char* driverName = SDL_GetCurrentVideoDriver();
+  const std::string_view driver = driverName != nullptr ? driverName : "";
+  if (driver == "offscreen" || driver == "dummy") {
+    error = "no display for a window";
+    return nullptr;
+  }
+  error = display->screen_.Open(display->settings_.scaling);
+  if (!error.empty()) return nullptr;
+  WatchConnection(display->screen_.Window());
+  return display;
+}
+
+WindowDisplay::~WindowDisplay() {
+  // On a lost connection every call to the window system would fail; the process ends soon.
+  if (!ConnectionLost()) {
+    screen_.Close();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  suspend_.Release();
+}
+
+void WindowDisplay::Start(Machine& machine) {
+  started_ = true;
+  screen_.Reveal();
+  suspend_.Arm();
+  PumpEvents(machine);
+}
+
+void WindowDisplay::Stop(const Machine& machine) {
+  if (stopped_) return;
+  stopped_ = true;
+  suspend_.Release();
+  if (ConnectionLost()) return;
+  const int terminal = started_ ? OpenTerminal(settings_.terminal) : -1;
+  if (terminal < 0 && started_ && !ended_) StayUntilKeyOrClose(machine);
+  screen_.Close();
+  if (terminal >= 0) {
+    WriteAll(terminal, PageTextUpToCursor(machine));
+    ::close(terminal);
+  }
+}
+
+void WindowDisplay::StayUntilKeyOrClose(const Machine& machine) {
+  RenderMachine(machine, picture_);
+  screen_.Damaged();
+  screen_.Show(picture_);
+  SDL_Event event;
+  while (!ConnectionLost() && SDL_WaitEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+      case SDL_KEYDOWN:
+        return;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen_.OutputChanged();
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) screen_.Damaged();
+        screen_.Show(picture_);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void WindowDisplay::Poll(Machine& machine) {
+  changedSinceCheck_ = true;
+  PumpEvents(machine);
+  ShowIfDue(machine);
+  PumpEvents(machine);  // a display lost while drawing
+}
+
+void WindowDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) {
+  changedSinceCheck_ = true;
+  bool pumpNow = false;
+  while (true) {
+    const MachineTime wall = machine.clock.WallNow();
+    machine.clock.AdvanceTo(std::min(wall, deadline));
+    if (pumpNow || wall - lastPump_ >= kPumpInterval) PumpEvents(machine);
+    if (wakeOnInput && (machine.keyboard.HasCode() || machine.keyboard.BreakRequested())) return;
+    const MachineTime lookAgain = ShowIfDue(machine);
+    if (ConnectionLost()) PumpEvents(machine);
+    if (wall >= deadline) return;
+
+    const MachineTime rest = std::min(deadline, lookAgain) - machine.clock.WallNow();
+    pumpNow = false;
+    if (rest <= 0) continue;
+    if (rest < kShortestEventWait) {
+      std::this_thread::sleep_for(std::chrono::nanoseconds(rest));
+    } else {
+      SDL_WaitEventTimeout(nullptr,
+                           static_cast<int>(std::min(rest, kLongestEventWait) / Milliseconds(1)));
+      pumpNow = true;
+    }
+  }
+}
+
+void WindowDisplay::PumpEvents(Machine& machine) {
+  lastPump_ = machine.clock.WallNow();
+  SDL_Event event;
+  while (!ConnectionLost() && SDL_PollEvent(&event)) HandleEvent(machine, event);
+  if (ConnectionLost())
+    EndRun(kDisplayLostExitCode, "zdnapp: lost the connection to " + ConnectionName());
+  // A close has no counterpart on DOS: it ends the run at once, whatever the program is doing.
+  if (closeRequested_) EndRun(kBreakExitCode, {});
+  if (suspend_.StopIfRequested(machine.clock)) {
+    lastPump_ = machine.clock.WallNow();
+    screen_.Damaged();
+  }
+}
+
+void WindowDisplay::EndRun(int code, std::string line) {
+  ended_ = true;
+  RunExitSteps();
+  throw ProgramTermination{code, {}, std::move(line)};
+}
+
+void WindowDisplay::HandleEvent(Machine& machine, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      if (!CheckWaylandConnection(screen_.Window())) closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.windowID != screen_.WindowId()) break;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closeRequested_ = true;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          screen_.OutputChanged();
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+          screen_.Damaged();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& pressed = event.key.keysym;
+      textHeldBack_ = HoldsBackText(pressed.mod);
+      const WindowKey key = MapKeyDown(pressed.scancode, pressed.sym, pressed.mod);
+      switch (key.kind) {
+        case WindowKey::Kind::Key:
+          machine.keyboard.Push(key.key);
+          break;
+        case WindowKey::Kind::Break:
+          machine.keyboard.RequestBreak();
+          break;
+        case WindowKey::Kind::ToggleFullScreen:
+          if (event.key.repeat == 0) screen_.ToggleFullScreen();
+          break;
+        case WindowKey::Kind::None:
+          break;
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      // The letter a layout puts on a key pressed with Ctrl or Alt (a Cyrillic one, say) is
+      // no text: the key press made its own code.
+      if (textHeldBack_) break;
+      for (const char code : TypedCodes(event.text.text))
+        machine.keyboard.Push(KeyStroke::Character(static_cast<std::uint8_t>(code)));
+      break;
+    default:
+      break;
+  }
+}
+
+MachineTime WindowDisplay::ShowIfDue(Machine& machine) {
+  const MachineTime now = machine.clock.Now();
+  const std::int64_t frame = FrameAt(now);
+  const bool forced = screen_.PresentDue();
+  auto nextLook = [&] {
+    if (changedSinceCheck_) return FrameStart(frame + 1);
+    return shown_.blinking ? NextBlinkChange(now) : kNever;
+  };
+  if (frame == checkedFrame_ && !forced) return nextLook();
+  // Never more often than the monitor shows pictures; with vsync a present waits for it.
+  const MachineTime wall = machine.clock.WallNow();
+  if (wall < nextShowAllowed_) return nextShowAllowed_;
+  checkedFrame_ = frame;
+  changedSinceCheck_ = false;
+  if (forced || !anythingShown_ || !PictureAsShown(machine)) {
+    RenderMachine(machine, picture_);
+    screen_.Show(picture_);
+    RememberShown(machine);
+    nextShowAllowed_ = machine.clock.WallNow() + screen_.RefreshPeriod() * 7 / 8;
+  }
+  return nextLook();
+}
+
+bool WindowDisplay::PictureAsShown(const Machine& machine) const {
+  if (machine.mode != shown_.mode || machine.dac != shown_.dac) return false;
+  if (machine.mode == VideoMode::Graphics) return machine.frameBuffer == shown_.frameBuffer;
+  if (machine.textPage != shown_.textPage || machine.CursorVisible() != shown_.cursorVisible)
+    return false;
+  if (shown_.cursorVisible &&
+      (machine.cursor.column != shown_.cursor.column || machine.cursor.row != shown_.cursor.row))
+    return false;
+  return !shown_.blinking || BlinkShown(FrameAt(machine.clock.Now())) == shown_.blinkShown;
+}
+
+void WindowDisplay::RememberShown(const Machine& machine) {
+  anythingShown_ = true;
+  shown_.mode = machine.mode;
+  shown_.dac = machine.dac;
+  if (machine.mode == VideoMode::Graphics) {
+    shown_.frameBuffer = machine.frameBuffer;
+    shown_.blinking = false;
+    return;
+  }
+  shown_.textPage = machine.textPage;
+  shown_.cursorVisible = machine.CursorVisible();
+  shown_.cursor = machine.cursor;
+  shown_.blinking = PictureBlinks(machine);
+  shown_.blinkShown = BlinkShown(FrameAt(machine.clock.Now()));
+}
+
+std::unique_ptr<Display> MakeWindowDisplay(std::string& error, WindowSettings settings) {
+  return WindowDisplay::Open(error, std::move(settings));
+}
+
+}  // namespace zdn

@@ -1,0 +1,70 @@
+// The window display's inner workings; the rest of the program sees it through window.h.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "displays/render/picture.h"
+#include "displays/window/window.h"
+#include "displays/window/window_screen.h"
+#include "displays/window/window_suspend.h"
+
+namespace zdn {
+
+class WindowDisplay final : public Display {
+ public:
+  static std::unique_ptr<WindowDisplay> Open(std::string& error, WindowSettings settings);
+  ~WindowDisplay() override;
+
+  void Start(Machine& machine) override;
+  void RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) override;
+  void Poll(Machine& machine) override;
+  bool HasOwnInput() const override { return true; }
+  void Stop(const Machine& machine) override;
+
+ private:
+  explicit WindowDisplay(WindowSettings settings) : settings_(std::move(settings)) {}
+  // Takes in the window system's events; ends the run when the window was closed or the
+  // display lost.
+  void PumpEvents(Machine& machine);
+  void HandleEvent(Machine& machine, const SDL_Event& event);
+  [[noreturn]] void EndRun(int code, std::string line);
+  // After the end, with no terminal to leave the last page on: the window shows it until a
+  // key or a close.
+  void StayUntilKeyOrClose(const Machine& machine);
+  // At a frame boundary: shows the machine if its picture changed. Returns when to look again.
+  MachineTime ShowIfDue(Machine& machine);
+  bool PictureAsShown(const Machine& machine) const;
+  void RememberShown(const Machine& machine);
+
+  WindowSettings settings_;
+  SuspendWatch suspend_;
+  WindowScreen screen_;
+  bool started_ = false;
+  bool stopped_ = false;
+  bool closeRequested_ = false;
+  bool ended_ = false;         // the run was ended by the window: nothing to stay for
+  bool textHeldBack_ = false;  // the last key press was with Ctrl or Alt
+  MachineTime lastPump_ = -1;
+
+  // What is on show, to tell cheaply whether the machine still looks the same.
+  struct Shown {
+    VideoMode mode = VideoMode::Text;
+    TextPage textPage{};
+    FrameBuffer frameBuffer{};
+    Palette dac{};
+    bool cursorVisible = false;
+    CursorPosition cursor{};
+    bool blinking = false;    // whether the picture changes with the blink halves
+    bool blinkShown = false;  // the half on show
+  } shown_;
+  bool anythingShown_ = false;
+  std::int64_t checkedFrame_ = -1;   // the frame at which the machine was last compared
+  bool changedSinceCheck_ = true;    // the program ran since then
+  MachineTime nextShowAllowed_ = 0;  // wall time
+  Picture picture_;
+};
+
+}  // namespace zdn

@@ -1,0 +1,73 @@
+// The window itself: the machine's picture at 4:3, sharply scaled, centred on black. The
+// scaling is done here, row by row, so that only rows that changed are scaled and sent again
+// (a blinking cursor costs a few rows), and so that the dots shown are known exactly.
+//
+// With a graphics card the picture goes through an SDL renderer that presents with vsync.
+// Without one, OpenGL is never loaded where the window's own surface can be had (an emulated
+// OpenGL costs tens of megabytes and dozens of threads): the surface takes the changed rows
+// instead, which costs a small fraction of drawing the whole window each time. Where there is
+// no surface (SDL's Wayland driver has none), any renderer SDL has draws.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "displays/render/picture.h"
+#include "displays/render/scale.h"
+#include "displays/window/window_scale.h"
+
+namespace zdn {
+
+inline constexpr const char* kWindowTitle = "ZaRDoNi Application Generator";
+
+class WindowScreen {
+ public:
+  WindowScreen() = default;
+  WindowScreen(const WindowScreen&) = delete;
+  WindowScreen& operator=(const WindowScreen&) = delete;
+  ~WindowScreen() { Close(); }
+
+  // Makes the window, hidden until Reveal; returns an empty string or what went wrong.
+  std::string Open(WindowScaling scaling);
+  void Reveal();
+  void Close();
+  SDL_Window* Window() const { return window_; }
+  std::uint32_t WindowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+
+  void ToggleFullScreen();
+  // The window's size changed: the picture is laid out and scaled anew at the next Show.
+  void OutputChanged() { layoutDue_ = true; }
+  // The window's contents were lost: Show presents again even if the picture is the same.
+  void Damaged() { presentDue_ = true; }
+  bool PresentDue() const { return presentDue_ || layoutDue_; }
+
+  // Shows the picture; nothing happens when it equals the one on show and nothing is due.
+  void Show(const Picture& picture);
+
+  // How often the monitor shows a new picture, in nanoseconds.
+  std::int64_t RefreshPeriod() const { return refreshPeriod_; }
+
+ private:
+  bool OpenRenderer();
+  void Layout(const Picture& picture);
+  // Scales source rows [first, last) to where they are shown; false if that failed.
+  bool Draw(const Picture& picture, int first, int last, WindowScaler::Rows& rows);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;  // null: the window's surface is drawn on
+  SDL_Texture* texture_ = nullptr;    // the picture scaled to `view_`
+  SDL_Surface* surface_ = nullptr;    // the window's, owned by SDL
+  std::vector<PackedRgb> converted_;  // rows on their way to a surface of another format
+  Viewport view_;
+  WindowScaling scaling_ = WindowScaling::Sharp;
+  WindowScaler scaler_;
+  bool maximisedBeforeFullScreen_ = false;
+  Picture shown_;  // the picture in the texture or on the surface
+  bool layoutDue_ = true;
+  bool presentDue_ = true;
+  std::int64_t refreshPeriod_ = 1'000'000'000 / 60;
+};
+
+}  // namespace zdn

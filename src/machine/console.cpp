@@ -1,0 +1,278 @@
+#include "machine/console.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "machine/display.h"
+#include "machine/exit_chain.h"
+#include "machine/host_output.h"
+#include "machine/machine.h"
+
+namespace zdn {
+namespace {
+
+struct ConsoleState {
+  bool started = false;
+  std::uint8_t currentAttribute = 0x07;
+  std::uint8_t startupAttribute = 0x07;
+  std::string previousLine;  // what Ctrl+D and Ctrl+F copy from
+};
+ConsoleState console;
+
+constexpr std::uint8_t kBackspace = 8, kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kCtrlS = 19, kEnter = 13,
+                       kEsc = 27;
+
+std::size_t CellOffset(int column, int row) {
+  return static_cast<std::size_t>(2 * (row * kTextColumns + column));
+}
+
+void ScrollUp() {
+  auto& page = pc.textPage;
+  constexpr std::size_t kRow = 2 * kTextColumns;
+  std::memmove(page.data(), page.data() + kRow, kTextPageBytes - kRow);
+  for (std::size_t cell = kTextPageBytes - kRow; cell < kTextPageBytes; cell += 2) {
+    page[cell] = ' ';
+    page[cell + 1] = console.currentAttribute;
+  }
+}
+
+void NextRow() {
+  if (++pc.cursor.row >= kTextRows) {
+    pc.cursor.row = kTextRows - 1;
+    ScrollUp();
+  }
+}
+
+void PutOnPage(std::uint8_t c) {
+  auto& cursor = pc.cursor;
+  // A cursor the program hid off the page writes from the nearest cell on it.
+  if (cursor.column >= kTextColumns) cursor.column = kTextColumns - 1;
+  if (cursor.row >= kTextRows) cursor.row = kTextRows - 1;
+  switch (c) {
+    case '\r':
+      cursor.column = 0;
+      return;
+    case '\n':
+      NextRow();
+      return;
+    case '\b':
+      if (cursor.column > 0) --cursor.column;
+      return;
+    case '\a':
+      return;
+    default:
+      break;
+  }
+  const std::size_t at = CellOffset(cursor.column, cursor.row);
+  pc.textPage[at] = c;
+  pc.textPage[at + 1] = console.currentAttribute;
+  if (++cursor.column >= kTextColumns) {
+    cursor.column = 0;
+    NextRow();
+  }
+}
+
+void WriteToStandardOutput(std::string_view text) {
+  const int failure = WriteAll(STDOUT_FILENO, text);
+  if (failure > 0)
+    SetIoFailure(failure,
+                 std::string("cannot write to the standard output: ") + std::strerror(failure));
+  else if (failure < 0)
+    SetIoFailure(101, "cannot write to the standard output: short write");
+}
+
+std::string ReadStandardInputLine(std::size_t capacity) {
+  std::string line;
+  while (true) {
+    char c;
+    const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      SetIoFailure(errno, std::string("cannot read the standard input: ") + std::strerror(errno));
+      break;
+    }
+    if (got == 0 || c == '\n') break;
+    if (c != '\r') line += c;
+  }
+  pc.clock.CatchUpWithWall();
+  if (line.size() > capacity) line.resize(capacity);
+  return line;
+}
+
+// Ctrl+Break is acted on at the next key read or console write.
+void CheckBreak() {
+  if (!pc.keyboard.BreakRequested()) return;
+  pc.keyboard.ClearBreak();
+  for (char c : std::string_view("^C\r\n")) PutOnPage(static_cast<std::uint8_t>(c));
+  ExitProgram(kBreakExitCode);
+}
+
+void EchoBackspace() {
+  auto& cursor = pc.cursor;
+  if (cursor.column > 0) {
+    --cursor.column;
+  } else if (cursor.row > 0) {
+    --cursor.row;
+    cursor.column = kTextColumns - 1;
+  } else {
+    return;
+  }
+  const std::size_t at = CellOffset(cursor.column, cursor.row);
+  pc.textPage[at] = ' ';
+  pc.textPage[at + 1] = console.currentAttribute;
+}
+
+}  // namespace
+
+void StartConsole() {
+  const std::size_t at = CellOffset(pc.cursor.column, pc.cursor.row);
+  console.startupAttribute =
+      pc.cursor.OnPage() ? static_cast<std::uint8_t>(pc.textPage[at + 1] & 0x7F) : 0x07;
+  console.currentAttribute = console.startupAttribute;
+  console.started = true;
+  if (pc.display != nullptr) pc.display->Start(pc);
+}
+
+bool ConsoleStarted() {
+  return console.started;
+}
+
+void SetTextMode() {
+  pc.mode = VideoMode::Text;
+  for (std::size_t cell = 0; cell < kTextPageBytes; cell += 2) {
+    pc.textPage[cell] = ' ';
+    pc.textPage[cell + 1] = 0x07;
+  }
+  pc.dac = StandardTextPalette();
+  pc.cursor = {};
+  console.currentAttribute = console.startupAttribute;
+}
+
+void ClearScreen() {
+  for (std::size_t cell = 0; cell < kTextPageBytes; cell += 2) {
+    pc.textPage[cell] = ' ';
+    pc.textPage[cell + 1] = console.currentAttribute;
+  }
+  pc.cursor = {};
+}
+
+void MoveCursor(int column, int row) {
+  if (column < 1 || column > kTextColumns || row < 1 || row > kTextRows) return;
+  pc.cursor = {column - 1, row - 1};
+}
+
+int CursorColumn() {
+  return pc.cursor.column + 1;
+}
+int CursorRow() {
+  return pc.cursor.row + 1;
+}
+
+void SetBiosCursorPosition(int row, int column) {
+  pc.cursor = {column, row};
+}
+
+void SetForeground(int colour) {
+  console.currentAttribute =
+      static_cast<std::uint8_t>((console.currentAttribute & 0xF0) | (colour & 0x0F));
+}
+
+void SetBackground(int colour) {
+  console.currentAttribute =
+      static_cast<std::uint8_t>((console.currentAttribute & 0x8F) | ((colour & 0x07) << 4));
+}
+
+std::uint8_t CurrentAttribute() {
+  return console.currentAttribute;
+}
+std::uint8_t StartupAttribute() {
+  return console.startupAttribute;
+}
+
+void WriteText(std::string_view text) {
+  if (!console.started) {
+    WriteToStandardOutput(text);
+    return;
+  }
+  CheckBreak();
+  for (char c : text) PutOnPage(static_cast<std::uint8_t>(c));
+}
+
+void WriteLine(std::string_view text) {
+  WriteText(text);
+  WriteText("\r\n");
+}
+
+void PauseMs(unsigned milliseconds) {
+  WaitUntil(pc.clock.Now() + Milliseconds(milliseconds));
+}
+
+bool KeyWaiting() {
+  LookForKeys();
+  return pc.keyboard.HasCode();
+}
+
+std::uint8_t NextKey() {
+  WaitForKeyOrBreak();
+  CheckBreak();
+  return TakeKeyCode();
+}
+
+std::string ReadLine(std::size_t capacity) {
+  if (!console.started) return ReadStandardInputLine(capacity);
+  std::string line;
+  auto type = [&line](char c) {
+    if (line.size() >= kLongestInputLine) return false;
+    line += c;
+    PutOnPage(static_cast<std::uint8_t>(c));
+    return true;
+  };
+  while (true) {
+    const std::uint8_t key = NextKey();
+    if (key == 0) {
+      NextKey();  // a key without a character: its scan code is dropped
+      continue;
+    }
+    if (key == kEnter) break;
+    switch (key) {
+      case kBackspace:
+      case kCtrlS:
+        if (!line.empty()) {
+          line.pop_back();
+          EchoBackspace();
+        }
+        break;
+      case kEsc:
+      case kCtrlA:
+        while (!line.empty()) {
+          line.pop_back();
+          EchoBackspace();
+        }
+        break;
+      case kCtrlD:
+        if (line.size() < console.previousLine.size()) type(console.previousLine[line.size()]);
+        break;
+      case kCtrlF:
+        while (line.size() < console.previousLine.size() &&
+               type(console.previousLine[line.size()])) {
+        }
+        break;
+      default:
+        if (key >= 32 && key != 127) type(static_cast<char>(key));
+        break;
+    }
+  }
+  PutOnPage('\r');
+  PutOnPage('\n');
+  console.previousLine = line;
+  if (line.size() > capacity) line.resize(capacity);
+  return line;
+}
+
+void ResetConsole() {
+  console = ConsoleState{};
+}
+
+}  // namespace zdn

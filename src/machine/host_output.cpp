@@ -1,0 +1,42 @@
+#include "machine/host_output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "machine/cp437.h"
+
+namespace zdn {
+
+int WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    if (written == 0) return -1;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+std::string PageTextUpToCursor(const Machine& machine) {
+  if (machine.mode != VideoMode::Text) return {};
+  const CursorPosition cursor = machine.cursor;
+  const int rows = cursor.OnPage() ? cursor.row + (cursor.column > 0 ? 1 : 0) : kTextRows;
+  std::string text;
+  for (int row = 0; row < rows; ++row) {
+    const int columns = cursor.OnPage() && row == cursor.row ? cursor.column : kTextColumns;
+    std::string bytes;
+    for (int column = 0; column < columns; ++column)
+      bytes += static_cast<char>(
+          machine.textPage[static_cast<std::size_t>(2 * (row * kTextColumns + column))]);
+    for (char& c : bytes)
+      if (c == '\0' || c == '\xFF') c = ' ';
+    std::string line = Cp437ToUtf8(bytes);
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line + '\n';
+  }
+  return text;
+}
+
+}  // namespace zdn

@@ -1,0 +1,37 @@
+// A virtual X server for tests, started on a free display number, and a look at what it shows.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+#include "displays/render/picture.h"
+
+namespace zdn::testing {
+
+class VirtualXServer {
+ public:
+  VirtualXServer() = default;
+  VirtualXServer(const VirtualXServer&) = delete;
+  VirtualXServer& operator=(const VirtualXServer&) = delete;
+  ~VirtualXServer();
+
+  enum class Started { Yes, NotInstalled, Failed };
+  // Starts Xvfb with one screen of this size; it picks a free display number itself.
+  Started Start(int width, int height, std::string& error);
+  const std::string& DisplayName() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// What a top-level window with this title shows, read from the X server; nullopt if there is
+// no such window.
+std::optional<Picture> GrabWindow(const std::string& displayName, const std::string& title);
+
+// Asks the window with this title to close, as a window manager's close button does.
+bool AskWindowToClose(const std::string& displayName, const std::string& title);
+
+}  // namespace zdn::testing
