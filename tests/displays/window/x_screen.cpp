@@ -53,6 +53,14 @@ VirtualXServer::~VirtualXServer() {
   ::waitpid(pid_, &status, 0);
 }
 
+void VirtualXServer::Kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
 VirtualXServer::Started VirtualXServer::Start(int width, int height, std::string& error) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) {
@@ -139,6 +147,29 @@ bool AskWindowToClose(const std::string& displayName, const std::string& title) 
   const bool sent = XSendEvent(display.get(), window, False, NoEventMask, &event) != 0;
   XSync(display.get(), False);
   return sent;
+}
+
+bool ResizeWindow(const std::string& displayName, const std::string& title, int width, int height) {
+  Connection display(XOpenDisplay(displayName.c_str()));
+  if (!display) return false;
+  const Window window = FindWindow(display.get(), title);
+  if (window == 0) return false;
+  XMoveResizeWindow(display.get(), window, 0, 0, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XSync(display.get(), False);
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display.get(), window, &attributes) && attributes.width == width &&
+        attributes.height == height)
+      return true;
+    ::usleep(20'000);
+  }
+  return false;
+}
+
+bool HasWindow(const std::string& displayName, const std::string& title) {
+  Connection display(XOpenDisplay(displayName.c_str()));
+  return display && FindWindow(display.get(), title) != 0;
 }
 
 }  // namespace zdn::testing

@@ -21,6 +21,8 @@ class VirtualXServer {
   // Starts Xvfb with one screen of this size; it picks a free display number itself.
   Started Start(int width, int height, std::string& error);
   const std::string& DisplayName() const { return name_; }
+  // Ends the server at once, as a crash would.
+  void Kill();
 
  private:
   pid_t pid_ = -1;
@@ -33,5 +35,12 @@ std::optional<Picture> GrabWindow(const std::string& displayName, const std::str
 
 // Asks the window with this title to close, as a window manager's close button does.
 bool AskWindowToClose(const std::string& displayName, const std::string& title);
+
+// Puts the window with this title in the corner at this size, as a person dragging it does, and
+// waits until the X server has done it.
+bool ResizeWindow(const std::string& displayName, const std::string& title, int width, int height);
+
+// Whether a top-level window with this title is there.
+bool HasWindow(const std::string& displayName, const std::string& title);
 
 }  // namespace zdn::testing
