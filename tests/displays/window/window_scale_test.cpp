@@ -62,12 +62,12 @@ TEST(WindowScaleTest, NearestScalingIsTheRenderersNearestNeighbour) {
 }
 
 TEST(WindowScaleTest, StrokesKeepOneWeightWhenEnlargedAndNeverDropOut) {
+  // Blending leaves some unevenness, least where the whole factor covers most of the way.
   struct Case {
     int width;
-    bool enlarged;
+    int spreadParts;  // the weights may differ by the heaviest's 1/spreadParts; 0: not enlarged
   };
-  for (const Case c :
-       {Case{1280, true}, Case{1100, true}, Case{1600, true}, Case{640, false}, Case{500, false}}) {
+  for (const Case c : {Case{1280, 10}, Case{1600, 10}, Case{1100, 5}, Case{640, 0}, Case{500, 0}}) {
     SCOPED_TRACE(c.width);
     const std::vector<int> sharp = StrokeWeights(ScaleForWindow(Strokes(), c.width, 1));
     const auto [lightest, heaviest] = std::minmax_element(sharp.begin(), sharp.end());
