@@ -66,8 +66,11 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(std::string& error, WindowSet
 }
 
 WindowDisplay::~WindowDisplay() {
-  // On a lost connection every call to the window system would fail; the process ends soon.
-  if (!ConnectionLost()) {
+  // On a lost connection every call to the window system would hang or fail; the process
+  // ends soon.
+  if (ConnectionLost()) {
+    screen_.Abandon();
+  } else {
     screen_.Close();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }

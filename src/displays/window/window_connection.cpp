@@ -19,6 +19,8 @@ struct XDisplay;
 using IoErrorHandler = int (*)(XDisplay*);
 using IoErrorExitHandler = void (*)(XDisplay*, void*);
 using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+using ErrorHandler = int (*)(XDisplay*, void*);
+using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 using SetIoErrorExitHandler = void (*)(XDisplay*, IoErrorExitHandler, void*);
 using GetDisplayError = int (*)(void*);
 
@@ -32,6 +34,13 @@ Function Find(const char* library, const char* symbol) {
   auto* found = reinterpret_cast<Function>(::dlsym(handle, symbol));
   ::dlclose(handle);  // SDL keeps its own reference
   return found;
+}
+
+// A request about a window that is already gone (SDL wakes its own event wait through a
+// second connection, and may aim at the window just destroyed) is no reason to end the run,
+// which Xlib's own handler would do with status 1.
+int OnXError(XDisplay*, void*) {
+  return 0;
 }
 
 // Xlib goes on to the exit handler when this returns.
@@ -70,6 +79,8 @@ void WatchConnection(SDL_Window* window) {
     const auto setHandler = Find<SetIoErrorHandler>("libX11.so.6", "XSetIOErrorHandler");
     const auto setExit = Find<SetIoErrorExitHandler>("libX11.so.6", "XSetIOErrorExitHandler");
     auto* display = reinterpret_cast<XDisplay*>(info.info.x11.display);
+    if (const auto setErrorHandler = Find<SetErrorHandler>("libX11.so.6", "XSetErrorHandler"))
+      setErrorHandler(OnXError);
     if (setHandler == nullptr) return;
     if (setExit != nullptr) {
       setHandler(OnXIoError);

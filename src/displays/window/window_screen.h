@@ -33,6 +33,9 @@ class WindowScreen {
   std::string Open(WindowScaling scaling);
   void Reveal();
   void Close();
+  // The window system is gone: forgets the window without a word to it, which would only wait
+  // for answers that never come.
+  void Abandon() { texture_ = nullptr, renderer_ = nullptr, surface_ = nullptr, window_ = nullptr; }
   SDL_Window* Window() const { return window_; }
   std::uint32_t WindowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 

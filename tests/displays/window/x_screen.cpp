@@ -109,7 +109,8 @@ VirtualXServer::Started VirtualXServer::Start(int width, int height, std::string
 std::optional<Picture> GrabWindow(const std::string& displayName, const std::string& title) {
   Connection display(XOpenDisplay(displayName.c_str()));
   if (!display) return std::nullopt;
-  const Window window = FindWindow(display.get(), title);
+  const Window window =
+      title.empty() ? DefaultRootWindow(display.get()) : FindWindow(display.get(), title);
   XWindowAttributes attributes{};
   if (window == 0 || !XGetWindowAttributes(display.get(), window, &attributes)) return std::nullopt;
   XImage* image = XGetImage(display.get(), window, 0, 0, static_cast<unsigned>(attributes.width),
@@ -169,7 +170,11 @@ bool ResizeWindow(const std::string& displayName, const std::string& title, int 
 
 bool HasWindow(const std::string& displayName, const std::string& title) {
   Connection display(XOpenDisplay(displayName.c_str()));
-  return display && FindWindow(display.get(), title) != 0;
+  if (!display) return false;
+  const Window window = FindWindow(display.get(), title);
+  XWindowAttributes attributes{};
+  return window != 0 && XGetWindowAttributes(display.get(), window, &attributes) &&
+         attributes.map_state == IsViewable;
 }
 
 }  // namespace zdn::testing

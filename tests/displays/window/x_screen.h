@@ -29,8 +29,8 @@ class VirtualXServer {
   std::string name_;
 };
 
-// What a top-level window with this title shows, read from the X server; nullopt if there is
-// no such window.
+// What a top-level window with this title shows (the whole screen for an empty title), read
+// from the X server; nullopt if there is no such window.
 std::optional<Picture> GrabWindow(const std::string& displayName, const std::string& title);
 
 // Asks the window with this title to close, as a window manager's close button does.
@@ -40,7 +40,7 @@ bool AskWindowToClose(const std::string& displayName, const std::string& title);
 // waits until the X server has done it.
 bool ResizeWindow(const std::string& displayName, const std::string& title, int width, int height);
 
-// Whether a top-level window with this title is there.
+// Whether a top-level window with this title is on show.
 bool HasWindow(const std::string& displayName, const std::string& title);
 
 }  // namespace zdn::testing
