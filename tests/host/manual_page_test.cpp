@@ -73,7 +73,7 @@ TEST(ManualPageTest, ListsTheOptionsOfHelpWithTheSameWords) {
   const std::string page = testing::ReadFileBytes(ZDN_SOURCE_DIR "/docs/zdnapp.1");
   ASSERT_FALSE(page.empty());
   const auto help = HelpOptions();
-  EXPECT_EQ(help.size(), 7u);
+  EXPECT_EQ(help.size(), 8u);
   EXPECT_EQ(ManualOptions(page), help);
 }
 
