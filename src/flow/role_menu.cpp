@@ -5,13 +5,13 @@
 
 #include "machine/console.h"
 #include "machine/exit_chain.h"
+#include "machine/key_codes.h"
 #include "textscreens/text_screens.h"
 
 namespace zdn {
 namespace {
 
 constexpr unsigned kGlyphPauseMs = 300;
-constexpr std::uint8_t kExtendedKey = 0, kUpArrow = 72, kDownArrow = 80, kEnter = 13;
 constexpr int kSpinnerForeground = 15;
 
 void EraseGlyph(int column, int row) {
@@ -30,18 +30,18 @@ int RoleMenu(int column, int row) {
     MoveCursor(menuColumn, menuRow);
     SpinCursor();
     key = NextKey();
-    if (key == kExtendedKey) {
+    if (key == key_code::kExtended) {
       key = NextKey();
-      if (key == kDownArrow) {
+      if (key == scan_code::kDown) {
         EraseGlyph(menuColumn, menuRow);
         menuRow = menuRow == kQuitRow ? kWriterRow : menuRow + 1;
-      } else if (key == kUpArrow) {
+      } else if (key == scan_code::kUp) {
         EraseGlyph(menuColumn, menuRow);
         menuRow = menuRow == kWriterRow ? kQuitRow : menuRow - 1;
       }
     }
     // After a key without a character this tests its second code, as it always has.
-  } while (key != kEnter);
+  } while (key != key_code::kEnter);
   return menuRow;
 }
 

@@ -31,8 +31,7 @@ std::string TextPageAsUtf8(const TextPage& page) {
   std::string text;
   for (int row = 0; row < kTextRows; ++row) {
     for (int column = 0; column < kTextColumns; ++column)
-      AppendUtf8(text,
-                 Cp437ToUnicode(page[static_cast<std::size_t>(2 * (row * kTextColumns + column))]));
+      AppendUtf8(text, Cp437ToUnicode(page[CellOffset(column, row)]));
     text += '\n';
   }
   return text;

@@ -8,6 +8,7 @@
 #include "machine/display.h"
 #include "machine/exit_chain.h"
 #include "machine/host_output.h"
+#include "machine/key_codes.h"
 #include "machine/machine.h"
 
 namespace zdn {
@@ -15,27 +16,21 @@ namespace {
 
 struct ConsoleState {
   bool started = false;
-  std::uint8_t currentAttribute = 0x07;
-  std::uint8_t startupAttribute = 0x07;
+  std::uint8_t currentAttribute = kStandardAttribute;
+  std::uint8_t startupAttribute = kStandardAttribute;
   std::string previousLine;  // what Ctrl+D and Ctrl+F copy from
 };
 ConsoleState console;
 
-constexpr std::uint8_t kBackspace = 8, kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kCtrlS = 19, kEnter = 13,
-                       kEsc = 27;
-
-std::size_t CellOffset(int column, int row) {
-  return static_cast<std::size_t>(2 * (row * kTextColumns + column));
-}
+using key_code::kBackspace, key_code::kEnter, key_code::kEsc;
+constexpr std::uint8_t kCtrlA = key_code::Ctrl('A'), kCtrlD = key_code::Ctrl('D'),
+                       kCtrlF = key_code::Ctrl('F'), kCtrlS = key_code::Ctrl('S');
 
 void ScrollUp() {
   auto& page = pc.textPage;
   constexpr std::size_t kRow = 2 * kTextColumns;
   std::memmove(page.data(), page.data() + kRow, kTextPageBytes - kRow);
-  for (std::size_t cell = kTextPageBytes - kRow; cell < kTextPageBytes; cell += 2) {
-    page[cell] = ' ';
-    page[cell + 1] = console.currentAttribute;
-  }
+  BlankPage(page, console.currentAttribute, kTextRows - 1);
 }
 
 void NextRow() {
@@ -80,7 +75,7 @@ void WriteToStandardOutput(std::string_view text) {
     SetIoFailure(failure,
                  std::string("cannot write to the standard output: ") + std::strerror(failure));
   else if (failure < 0)
-    SetIoFailure(101, "cannot write to the standard output: short write");
+    SetIoFailure(kShortWriteError, "cannot write to the standard output: short write");
 }
 
 std::string ReadStandardInputLine(std::size_t capacity) {
@@ -128,33 +123,24 @@ void EchoBackspace() {
 
 void StartConsole() {
   const std::size_t at = CellOffset(pc.cursor.column, pc.cursor.row);
-  console.startupAttribute =
-      pc.cursor.OnPage() ? static_cast<std::uint8_t>(pc.textPage[at + 1] & 0x7F) : 0x07;
+  console.startupAttribute = pc.cursor.OnPage()
+                                 ? static_cast<std::uint8_t>(pc.textPage[at + 1] & 0x7F)
+                                 : kStandardAttribute;
   console.currentAttribute = console.startupAttribute;
   console.started = true;
   if (pc.display != nullptr) pc.display->Start(pc);
 }
 
-bool ConsoleStarted() {
-  return console.started;
-}
-
 void SetTextMode() {
   pc.mode = VideoMode::Text;
-  for (std::size_t cell = 0; cell < kTextPageBytes; cell += 2) {
-    pc.textPage[cell] = ' ';
-    pc.textPage[cell + 1] = 0x07;
-  }
+  BlankPage(pc.textPage, kStandardAttribute);
   pc.dac = StandardTextPalette();
   pc.cursor = {};
   console.currentAttribute = console.startupAttribute;
 }
 
 void ClearScreen() {
-  for (std::size_t cell = 0; cell < kTextPageBytes; cell += 2) {
-    pc.textPage[cell] = ' ';
-    pc.textPage[cell + 1] = console.currentAttribute;
-  }
+  BlankPage(pc.textPage, console.currentAttribute);
   pc.cursor = {};
 }
 

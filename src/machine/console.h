@@ -11,7 +11,6 @@ namespace zdn {
 // Takes StartupAttribute (the attribute under the cursor, blink bit cleared); from now on
 // console writes go to the text page and keys come from the keyboard.
 void StartConsole();
-bool ConsoleStarted();
 
 // Text mode 3: page blank, default colours, cursor at (1,1), CurrentAttribute :=
 // StartupAttribute.

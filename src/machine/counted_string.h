@@ -15,7 +15,9 @@ class CountedString {
 
  public:
   CountedString() = default;
-  CountedString(std::string_view text) { Assign(text); }  // NOLINT: as the original's strings
+  // Implicit, so that a text goes wherever a counted string is wanted, cut to the capacity, as
+  // the DOS program's strings took any text assigned to them.
+  CountedString(std::string_view text) { Assign(text); }  // NOLINT
 
   void Assign(std::string_view text) {
     length_ = static_cast<std::uint8_t>(text.size() < Capacity ? text.size() : Capacity);
@@ -23,7 +25,6 @@ class CountedString {
   }
   std::string_view View() const { return {chars_.data(), length_}; }
   std::span<char> Chars() { return {chars_.data(), length_}; }
-  std::size_t Length() const { return length_; }
   bool Empty() const { return length_ == 0; }
   static constexpr std::size_t capacity = Capacity;
 

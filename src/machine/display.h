@@ -1,5 +1,6 @@
-// A display shows the machine and feeds it keys. It is the only code that knows about windows,
-// terminals or snapshot files; everything above it sees only the emulated PC.
+// A display shows the machine and feeds it keys. Displays are the only code that knows about
+// windows, terminals or other screens of the host; the program above the machine sees only
+// the emulated PC. Snapshots are not a display's: the host writes them from the machine.
 #pragma once
 
 #include "machine/machine.h"

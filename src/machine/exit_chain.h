@@ -39,8 +39,11 @@ struct ProgramTermination {
 // Ends the program with `code` after running the exit steps.
 [[noreturn]] void ExitProgram(int code);
 
-// The result of the last console or file operation: 0, an operating-system error number, 101
-// for a short write. Set by the failing operation, cleared by IoCheck.
+// The run-time error of a write that the disk or the standard output took only part of.
+inline constexpr int kShortWriteError = 101;
+
+// The result of the last console or file operation: 0, an operating-system error number,
+// kShortWriteError. Set by the failing operation, cleared by IoCheck.
 int IoResult();
 // Records a failure of the current operation, with a sentence for a person ("cannot write
 // DW-APP.ZDN: Read-only file system").

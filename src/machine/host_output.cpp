@@ -28,8 +28,7 @@ std::string PageTextUpToCursor(const Machine& machine) {
     const int columns = cursor.OnPage() && row == cursor.row ? cursor.column : kTextColumns;
     std::string bytes;
     for (int column = 0; column < columns; ++column)
-      bytes += static_cast<char>(
-          machine.textPage[static_cast<std::size_t>(2 * (row * kTextColumns + column))]);
+      bytes += static_cast<char>(machine.textPage[CellOffset(column, row)]);
     for (char& c : bytes)
       if (c == '\0' || c == '\xFF') c = ' ';
     std::string line = Cp437ToUtf8(bytes);

@@ -11,20 +11,36 @@ struct NamedKey {
   KeyStroke key;
 };
 
+using namespace key_code;
+using namespace scan_code;
+
 constexpr std::array kNamedKeys = {
-    NamedKey{"Enter", KeyStroke::Character(13)},    NamedKey{"Esc", KeyStroke::Character(27)},
-    NamedKey{"Backspace", KeyStroke::Character(8)}, NamedKey{"Tab", KeyStroke::Character(9)},
-    NamedKey{"Up", KeyStroke::Extended(72)},        NamedKey{"Down", KeyStroke::Extended(80)},
-    NamedKey{"Left", KeyStroke::Extended(75)},      NamedKey{"Right", KeyStroke::Extended(77)},
-    NamedKey{"Home", KeyStroke::Extended(71)},      NamedKey{"End", KeyStroke::Extended(79)},
-    NamedKey{"PgUp", KeyStroke::Extended(73)},      NamedKey{"PgDn", KeyStroke::Extended(81)},
-    NamedKey{"Ins", KeyStroke::Extended(82)},       NamedKey{"Del", KeyStroke::Extended(83)},
-    NamedKey{"F1", KeyStroke::Extended(59)},        NamedKey{"F2", KeyStroke::Extended(60)},
-    NamedKey{"F3", KeyStroke::Extended(61)},        NamedKey{"F4", KeyStroke::Extended(62)},
-    NamedKey{"F5", KeyStroke::Extended(63)},        NamedKey{"F6", KeyStroke::Extended(64)},
-    NamedKey{"F7", KeyStroke::Extended(65)},        NamedKey{"F8", KeyStroke::Extended(66)},
-    NamedKey{"F9", KeyStroke::Extended(67)},        NamedKey{"F10", KeyStroke::Extended(68)},
-    NamedKey{"F11", KeyStroke::Extended(133)},      NamedKey{"F12", KeyStroke::Extended(134)},
+    NamedKey{"Enter", KeyStroke::Character(kEnter)},
+    NamedKey{"Esc", KeyStroke::Character(kEsc)},
+    NamedKey{"Backspace", KeyStroke::Character(kBackspace)},
+    NamedKey{"Tab", KeyStroke::Character(kTab)},
+    NamedKey{"Up", KeyStroke::Extended(kUp)},
+    NamedKey{"Down", KeyStroke::Extended(kDown)},
+    NamedKey{"Left", KeyStroke::Extended(kLeft)},
+    NamedKey{"Right", KeyStroke::Extended(kRight)},
+    NamedKey{"Home", KeyStroke::Extended(kHome)},
+    NamedKey{"End", KeyStroke::Extended(kEnd)},
+    NamedKey{"PgUp", KeyStroke::Extended(kPgUp)},
+    NamedKey{"PgDn", KeyStroke::Extended(kPgDn)},
+    NamedKey{"Ins", KeyStroke::Extended(kIns)},
+    NamedKey{"Del", KeyStroke::Extended(kDel)},
+    NamedKey{"F1", KeyStroke::Extended(kF1)},
+    NamedKey{"F2", KeyStroke::Extended(kF2)},
+    NamedKey{"F3", KeyStroke::Extended(kF3)},
+    NamedKey{"F4", KeyStroke::Extended(kF4)},
+    NamedKey{"F5", KeyStroke::Extended(kF5)},
+    NamedKey{"F6", KeyStroke::Extended(kF6)},
+    NamedKey{"F7", KeyStroke::Extended(kF7)},
+    NamedKey{"F8", KeyStroke::Extended(kF8)},
+    NamedKey{"F9", KeyStroke::Extended(kF9)},
+    NamedKey{"F10", KeyStroke::Extended(kF10)},
+    NamedKey{"F11", KeyStroke::Extended(kF11)},
+    NamedKey{"F12", KeyStroke::Extended(kF12)},
 };
 
 }  // namespace
@@ -35,8 +51,7 @@ std::optional<KeyStroke> KeyByName(std::string_view name) {
   constexpr std::string_view kCtrl = "Ctrl+";
   if (name.size() == kCtrl.size() + 1 && name.starts_with(kCtrl)) {
     const char letter = name.back();
-    if (letter >= 'A' && letter <= 'Z')
-      return KeyStroke::Character(static_cast<std::uint8_t>(letter - 'A' + 1));
+    if (letter >= 'A' && letter <= 'Z') return KeyStroke::Character(Ctrl(letter));
   }
   return std::nullopt;
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "machine/key_codes.h"
+
 namespace zdn {
 
 // One key press as the BIOS reports it: a character code, or for a key without a character

@@ -32,15 +32,19 @@ Palette StandardGraphicsPalette() {
   return palette;
 }
 
+void BlankPage(TextPage& page, std::uint8_t attribute, int firstRow) {
+  for (std::size_t cell = CellOffset(0, firstRow); cell < kTextPageBytes; cell += 2) {
+    page[cell] = ' ';
+    page[cell + 1] = attribute;
+  }
+}
+
 void ResetMachine(ClockKind clock) {
   Display* display = pc.display;
   KeySource* script = pc.script;
   pc = Machine{};
   pc.clock = MachineClock(clock);
-  for (std::size_t cell = 0; cell < kTextPageBytes; cell += 2) {
-    pc.textPage[cell] = ' ';
-    pc.textPage[cell + 1] = 0x07;
-  }
+  BlankPage(pc.textPage, kStandardAttribute);
   pc.display = display;
   pc.script = script;
 }

@@ -1,6 +1,9 @@
 // The emulated PC under the program: its video memory, colour registers, cursor, keyboard,
-// system timer and clock. The console services and the VGA kit are the only code above the
-// platform that touches it; displays read it, and feed its keyboard.
+// system timer and clock. The program reaches it as the DOS program reached the PC: mostly
+// through the console services and the VGA kit, and straight at the hardware where the DOS
+// program went there itself: the driver copies screens into the text page, the tick timer
+// hooks the system timer, the curtain waits on the clock for the vertical retrace. Displays
+// read it and feed its keyboard; the host writes snapshots of it.
 #pragma once
 
 #include <array>
@@ -24,6 +27,18 @@ inline constexpr std::size_t kPaletteBytes = 768;
 
 // 80 x 25 cells of (character, attribute), row-major, as colour text memory at B800h.
 using TextPage = std::array<std::uint8_t, kTextPageBytes>;
+// Light gray on black: the attribute of a text screen as DOS starts it.
+inline constexpr std::uint8_t kStandardAttribute = 0x07;
+
+// Where the cell of a column and row (both from 0) starts in the text page: its character, then
+// its attribute.
+constexpr std::size_t CellOffset(int column, int row) {
+  return 2 * static_cast<std::size_t>(row * kTextColumns + column);
+}
+
+// Fills the page from row `firstRow` (from 0) to its end with blanks in `attribute`.
+void BlankPage(TextPage& page, std::uint8_t attribute, int firstRow = 0);
+
 // 320 x 200 colour indexes, row-major, as mode 13h memory at A000h.
 using FrameBuffer = std::array<std::uint8_t, kFrameBufferBytes>;
 // 256 colour registers of (red, green, blue), each 0..63.

@@ -64,7 +64,7 @@ void TextFile::Flush() {
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) return Fail(errno, "write");
     if (written == 0) {
-      SetIoFailure(101, "cannot write " + name_ + ": the disk took no more");
+      SetIoFailure(kShortWriteError, "cannot write " + name_ + ": the disk took no more");
       return Discard();
     }
     rest.remove_prefix(static_cast<std::size_t>(written));

@@ -12,7 +12,7 @@ using Tag = CountedString<2>;
 // Five lines typed one after another; line k of the questionnaire is element k - 1.
 using FiveLines = std::array<Answer, 5>;
 
-// The fields in the order the original declared them. A questionnaire fills only those of
+// The fields in the order the DOS program declared them. A questionnaire fills only those of
 // its role; the others stay empty.
 struct ApplicantRecord {
   Answer age;

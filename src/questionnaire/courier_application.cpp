@@ -3,41 +3,17 @@
 #include "machine/console.h"
 #include "questionnaire/application_file.h"
 #include "questionnaire/console_steps.h"
+#include "questionnaire/first_screen.h"
 
 namespace zdn {
-namespace {
 
-// Both screens carry the same title, with seven full stops; the file's title has four.
-constexpr const char* kCourierTitle = "Courier Application.......";
-
-}  // namespace
-
-// The notice line pushes the rest of the first screen one row further down than the writer's,
-// so the fifth board line is typed on the bottom row and its Enter scrolls the page.
 void AskCourierFirstScreen(ApplicantRecord& applicant) {
-  ClearScreen();
-  ShadedPrompt(kCourierTitle);
-  WriteLineEnd();
-  ShadedPrompt("No 416 Couriers will be accepted!");
-  WriteLineEnd();
-  WriteLineEnd();
-  AskAnswer("Alias: ", applicant.alias);
-  AskAnswer("Real Name: ", applicant.realName);
-  AskAnswer("Age: ", applicant.age);
-  AskAreaCode(applicant.areaCode);
-  AskAnswer("Afilliations: ", applicant.affiliations);
-  WriteLineEnd();
-  AskAnswer("City: ", applicant.city);
-  AskAnswer("Country: ", applicant.country);
-  WriteLineEnd();
-  AskNumberedLines("User References.", applicant.references);
-  WriteLineEnd();
-  AskNumberedLines("Boards with Access.  Please include Area Code.", applicant.boards);
+  AskFirstScreen(ApplicantRole::Courier, applicant);
 }
 
 void AskCourierSecondScreen(ApplicantRecord& applicant) {
   ClearScreen();
-  ShadedPrompt(kCourierTitle);
+  ShadedPrompt(QuestionnaireTitle(ApplicantRole::Courier));
   WriteLineEnd();
   WriteLineEnd();
   AskAnswer("What type of modem do you have: ", applicant.modem);

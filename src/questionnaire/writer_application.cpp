@@ -3,37 +3,17 @@
 #include "machine/console.h"
 #include "questionnaire/application_file.h"
 #include "questionnaire/console_steps.h"
+#include "questionnaire/first_screen.h"
 
 namespace zdn {
-namespace {
-
-// Both screens carry the same title, with seven full stops; the file's title has four.
-constexpr const char* kWriterTitle = "Writer Application.......";
-
-}  // namespace
 
 void AskWriterFirstScreen(ApplicantRecord& applicant) {
-  ClearScreen();
-  ShadedPrompt(kWriterTitle);
-  WriteLineEnd();
-  WriteLineEnd();
-  AskAnswer("Alias: ", applicant.alias);
-  AskAnswer("Real Name: ", applicant.realName);
-  AskAnswer("Age : ", applicant.age);
-  AskAreaCode(applicant.areaCode);
-  AskAnswer("Affiliations: ", applicant.affiliations);
-  WriteLineEnd();
-  AskAnswer("City: ", applicant.city);
-  AskAnswer("Country: ", applicant.country);
-  WriteLineEnd();
-  AskNumberedLines("User References.", applicant.references);
-  WriteLineEnd();
-  AskNumberedLines("Boards with Access.  Please include Area Code.", applicant.boards);
+  AskFirstScreen(ApplicantRole::Writer, applicant);
 }
 
 void AskWriterSecondScreen(ApplicantRecord& applicant) {
   ClearScreen();
-  ShadedPrompt(kWriterTitle);
+  ShadedPrompt(QuestionnaireTitle(ApplicantRole::Writer));
   WriteLineEnd();
   WriteLineEnd();
   AskAnswer("What grade level english have you completed: ", applicant.gradeLevel);

@@ -40,17 +40,29 @@ TEST(GrayscaleRangeTest, OnlyTheRangeChangesAndAnEmptyRangeNothing) {
   EXPECT_EQ(palette[3 * 4], 12);  // red (42, 0, 0)
 }
 
+// The luminance of a register, in floating point and rounded down: a way to the same gray that
+// shares nothing with the integer sum under test.
+std::uint8_t ReferenceGray(const Palette& palette, int reg) {
+  const double luminance =
+      0.30 * palette[3 * reg] + 0.59 * palette[3 * reg + 1] + 0.11 * palette[3 * reg + 2];
+  return static_cast<std::uint8_t>(luminance + 1e-9);
+}
+
 TEST(GrayscalePaletteTest, TurnsTheColourRegistersGrayWithOneFullWrite) {
   testing::ResetPlatform();
+  const Palette colours = pc.dac;
   const MachineTime start = Milliseconds(5);
   pc.clock.AdvanceTo(start);
-  Palette expected = pc.dac;
-  GrayscaleRange(expected, 0, 255);
   GrayscalePalette();
-  EXPECT_EQ(pc.dac, expected);
+  for (int reg = 0; reg < 256; ++reg)
+    for (int component = 0; component < 3; ++component)
+      EXPECT_EQ(pc.dac[3 * reg + component], ReferenceGray(colours, reg)) << "register " << reg;
+  EXPECT_EQ(pc.dac[3 * 20], 24) << "brown, (42, 21, 0)";
+  EXPECT_EQ(pc.dac[3 * 63], 63) << "white";
   EXPECT_EQ(pc.clock.Now(), ScanLineStart(ScanLineAt(start) + 768)) << "768 scan lines";
+  const Palette gray = pc.dac;
   GrayscalePalette();
-  EXPECT_EQ(pc.dac, expected) << "gray stays gray";
+  EXPECT_EQ(pc.dac, gray) << "gray stays gray";
 }
 
 }  // namespace

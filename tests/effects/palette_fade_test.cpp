@@ -82,17 +82,15 @@ TEST_F(PaletteFadeTest, TakesAsManyStepsAsTheLargestDifferenceAndKeepsOutsideReg
   Palette target = pc.dac;
   target[767] = static_cast<std::uint8_t>(pc.dac[767] + 7);
   FadePalette(target, 0, 255, 1);  // speed 1: no step waits
-  MachineTime t = start_;
-  for (int step = 0; step < 7; ++step) t = AfterWrite(t, 256);
-  EXPECT_EQ(pc.clock.Now(), t);
+  const MachineTime afterSeven = AfterWrite(start_, 7 * 256);
+  EXPECT_EQ(pc.clock.Now(), afterSeven);
   EXPECT_EQ(pc.dac, target);
 
-  // Registers 20..29 to black; the others are neither changed nor written.
+  // Registers 20..29 to black; the others are neither changed nor written. The largest of
+  // them is the blue of register 29, (42, 21, 63): 63 steps of 10 registers.
   const Palette before = pc.dac;
   FadePalette(Palette{}, 20, 29, 1);
-  const int steps = LargestDifference(before, Palette{}, 20, 29);
-  for (int step = 0; step < steps; ++step) t = AfterWrite(t, 10);
-  EXPECT_EQ(pc.clock.Now(), t);
+  EXPECT_EQ(pc.clock.Now(), AfterWrite(afterSeven, 63 * 10));
   for (std::size_t c = 0; c < kPaletteBytes; ++c)
     EXPECT_EQ(pc.dac[c], c >= 60 && c < 90 ? 0 : before[c]) << "component " << c;
 }
@@ -100,18 +98,13 @@ TEST_F(PaletteFadeTest, TakesAsManyStepsAsTheLargestDifferenceAndKeepsOutsideReg
 TEST_F(PaletteFadeTest, FadeToBlackAtSpeed40WaitsOnEveryEvenStepFromItsOwnReset) {
   pc.dac = StandardTextPalette();  // white (63, 63, 63) in register 63: D = 63
   FadeToBlack(40);
-  // Odd steps wait 0 ticks; even ones 1 tick, counted from the step's own start, so the
-  // write lies inside the wait.
-  MachineTime t = start_;
-  for (int step = 1; step <= 63; ++step) {
-    const std::int64_t reset = TickAt(t);
-    t = AfterWrite(t, 256);
-    if (step % 2 == 0) t = std::max(t, TickStart(reset + 1));
-  }
-  EXPECT_EQ(pc.clock.Now(), t);
+  // Odd steps wait 0 ticks, even ones 1 tick counted from the step's own start, so the write
+  // (768 scan lines, 24.4 ms) lies inside the wait (54.9 ms). From 17 ms into tick 3, steps 2
+  // and 4 write past the next tick and end there; from step 6 on, two writes fit in a tick and
+  // every even step ends at a tick: step 6 at tick 6, step 62 at tick 34. Step 63 writes once
+  // more.
+  EXPECT_EQ(pc.clock.Now(), AfterWrite(TickStart(34), 256));
   EXPECT_EQ(pc.dac, Palette{});
-  // About 31 ticks: every even step ends at a tick, since a write is shorter than a tick.
-  EXPECT_EQ(TickAt(pc.clock.Now()) - TickAt(start_), 31);
 }
 
 TEST_F(PaletteFadeTest, FadeToColourBringsEveryRegisterToTheColour) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/machine.h"
 #include "support/run_zdnapp.h"
 #include "textscreens/crunched_screen.h"
 #include "textscreens/text_screens.h"
@@ -44,13 +45,11 @@ TEST(MenuPath, ShowsTheDecodedMenuWithTheSpinnerTurningEvery300Ms) {
       RunScript("Enter snap:m0 wait:300 snap:m1 wait:300 snap:m2 wait:300 snap:m3 Down Down Enter");
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
   const Snapshot m0 = Snap(run, "m0");
-  std::vector<std::uint8_t> menu(kTextPageBytes);
-  for (std::size_t at = 0; at < menu.size(); at += 2) {
-    menu[at] = ' ';
-    menu[at + 1] = 0x07;
-  }
+  TextPage menu;
+  BlankPage(menu, kStandardAttribute);
   DecodeCrunchedScreen(MenuScreen, menu, static_cast<std::uint16_t>(MenuScreen.size()));
-  EXPECT_EQ(m0.textPage, menu) << "the menu before its first glyph";
+  EXPECT_EQ(m0.textPage, std::vector<std::uint8_t>(menu.begin(), menu.end()))
+      << "the menu before its first glyph";
   EXPECT_EQ(m0.cursorColumn, 30);
   EXPECT_EQ(m0.cursorRow, 20);
   EXPECT_EQ(m0.attribute, 0x0Fu);
@@ -98,7 +97,7 @@ TEST_P(ClosingPage, ShowsTheTagOverThePlaceholder) {
 
   const Snapshot closing = Snap(run, "closing");
   std::vector<std::uint8_t> expected(ClosingScreen.begin(), ClosingScreen.end());
-  const std::size_t tagAt = 2 * (6 * 80 + 29);
+  const std::size_t tagAt = CellOffset(29, 6);
   for (std::size_t i = 0; i < 2; ++i) {
     expected[tagAt + 2 * i] = c.tagCells[i];
     expected[tagAt + 2 * i + 1] = 0x0F;

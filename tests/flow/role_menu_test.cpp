@@ -51,7 +51,7 @@ class RoleMenuTest : public testing::PlatformTest {
   }
 
   std::uint8_t GlyphAt(const std::string& moment, int row) const {
-    return moments_.at(moment).page[static_cast<std::size_t>(2 * ((row - 1) * 80 + 29))];
+    return moments_.at(moment).page[CellOffset(29, row - 1)];
   }
 
   std::optional<ScriptPlayer> player_;

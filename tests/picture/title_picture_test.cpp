@@ -2,15 +2,20 @@
 #include "picture/title_picture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <string>
 
 #include "machine/vga_kit.h"
 #include "picture/pcx_loader.h"
 #include "support/platform_fixture.h"
+#include "support/run_zdnapp.h"
 
 namespace zdn {
 namespace {
@@ -123,6 +128,18 @@ TEST(TitlePictureDecodeTest, FillsTheScreenAndDeliversItsColours) {
   EXPECT_LE(right, 243);
   EXPECT_GE(top, 39);
   EXPECT_LE(bottom, 117);
+}
+
+// assets/title.pcx is what its drawing tool draws: a changed drawing that was not written out
+// again, or a picture edited by hand past its drawing, shows here.
+TEST(TitlePictureFileTest, IsReproducedByItsTool) {
+  const auto drawn =
+      std::filesystem::temp_directory_path() / ("zdn-title-" + std::to_string(::getpid()) + ".pcx");
+  const std::string command = std::string(DRAW_TITLE) + " " + drawn.string() + " > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(testing::ReadFileBytes(drawn),
+            testing::ReadFileBytes(std::filesystem::path(ZDN_SOURCE_DIR) / "assets/title.pcx"));
+  std::filesystem::remove(drawn);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ std::vector<std::string> Cp437LinesOf(const std::filesystem::path& utf8File);
 // Names in a folder, sorted.
 std::vector<std::string> FolderListing(const std::filesystem::path& folder);
 
-// A platform test whose current directory is a fresh, empty folder.
+// A machine test whose current directory is a fresh, empty folder.
 class FolderTest : public PlatformTest {
  protected:
   void SetUp() override;

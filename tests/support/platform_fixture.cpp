@@ -24,11 +24,11 @@ void Press(KeyStroke key) {
 }
 
 std::uint8_t CharAt(int column, int row) {
-  return pc.textPage[static_cast<std::size_t>(2 * ((row - 1) * kTextColumns + column - 1))];
+  return pc.textPage[CellOffset(column - 1, row - 1)];
 }
 
 std::uint8_t AttributeAt(int column, int row) {
-  return pc.textPage[static_cast<std::size_t>(2 * ((row - 1) * kTextColumns + column - 1) + 1)];
+  return pc.textPage[CellOffset(column - 1, row - 1) + 1];
 }
 
 std::string RowText(int row, int first, int last) {

@@ -17,9 +17,9 @@ void ResetPlatform(bool startConsole = true);
 // Types keys into the keyboard queue.
 void Type(std::string_view cp437Text);
 void Press(KeyStroke key);
-inline constexpr KeyStroke kEnter = KeyStroke::Character(13);
-inline constexpr KeyStroke kUp = KeyStroke::Extended(72);
-inline constexpr KeyStroke kDown = KeyStroke::Extended(80);
+inline constexpr KeyStroke kEnter = KeyStroke::Character(key_code::kEnter);
+inline constexpr KeyStroke kUp = KeyStroke::Extended(scan_code::kUp);
+inline constexpr KeyStroke kDown = KeyStroke::Extended(scan_code::kDown);
 
 // The character and attribute of a page cell, 1-based as the console counts.
 std::uint8_t CharAt(int column, int row);

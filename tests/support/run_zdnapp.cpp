@@ -9,6 +9,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "machine/machine.h"
+
 namespace zdn::testing {
 namespace {
 
@@ -123,11 +125,11 @@ std::optional<Snapshot> LoadSnapshot(const std::filesystem::path& folder, const 
 }
 
 std::uint8_t Snapshot::CharAt(int column, int row) const {
-  return textPage.at(static_cast<std::size_t>(2 * ((row - 1) * 80 + column - 1)));
+  return textPage.at(CellOffset(column - 1, row - 1));
 }
 
 std::uint8_t Snapshot::AttributeAt(int column, int row) const {
-  return textPage.at(static_cast<std::size_t>(2 * ((row - 1) * 80 + column - 1) + 1));
+  return textPage.at(CellOffset(column - 1, row - 1) + 1);
 }
 
 std::string Snapshot::RowText(int row, int first, int last) const {

@@ -56,7 +56,7 @@ void RenderText(const TextPage& page, const Palette& dac, std::optional<CursorPo
   std::array<CellInk, kTextColumns> cells{};
   for (int row = 0; row < kTextRows; ++row) {
     for (int column = 0; column < kTextColumns; ++column) {
-      const std::size_t cell = 2 * static_cast<std::size_t>(row * kTextColumns + column);
+      const std::size_t cell = CellOffset(column, row);
       const std::uint8_t character = page[cell];
       const std::uint8_t attribute = page[cell + 1];
       const PackedRgb background = colours[(attribute >> 4) & 0x07];
@@ -117,12 +117,15 @@ Picture RenderMachine(const Machine& machine) {
   return picture;
 }
 
+bool PageHasBlink(const TextPage& page) {
+  for (std::size_t cell = 1; cell < kTextPageBytes; cell += 2)
+    if (page[cell] & kBlinkBit) return true;
+  return false;
+}
+
 bool PictureBlinks(const Machine& machine) {
   if (machine.mode != VideoMode::Text) return false;
-  if (machine.CursorVisible()) return true;
-  for (std::size_t cell = 1; cell < kTextPageBytes; cell += 2)
-    if (machine.textPage[cell] & kBlinkBit) return true;
-  return false;
+  return machine.CursorVisible() || PageHasBlink(machine.textPage);
 }
 
 MachineTime NextBlinkChange(MachineTime t) {

@@ -41,6 +41,9 @@ void RenderGraphics(const FrameBuffer& frameBuffer, const Palette& dac, Picture&
 void RenderMachine(const Machine& machine, Picture& out);
 Picture RenderMachine(const Machine& machine);
 
+// Whether a character with the blink attribute is on the page.
+bool PageHasBlink(const TextPage& page);
+
 // Whether the machine's picture changes by itself as frames go by: a visible cursor, or a
 // character with the blink attribute, in text mode.
 bool PictureBlinks(const Machine& machine);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "displays/render/shown_picture.h"
 #include "displays/terminal/terminal_features.h"
 #include "displays/terminal/terminal_frame.h"
 #include "displays/terminal/terminal_keys.h"
@@ -29,22 +30,7 @@ class TerminalDisplay final : public Display {
   bool HasOwnInput() const override { return true; }
   void Stop(const Machine& machine) override;
 
-  // Bytes sent to the terminal so far, for measurements.
-  std::uint64_t BytesSent() const { return bytesSent_; }
-
  private:
-  // What the terminal was last drawn from.
-  struct Shown {
-    bool valid = false;
-    VideoMode mode = VideoMode::Text;
-    TextPage textPage{};
-    FrameBuffer frameBuffer{};
-    Palette dac{};
-    CursorPosition cursor{};
-    bool blinkShown = true;
-    TerminalSize size{};
-  };
-
   void Service(Machine& machine);
   void ReadInput(Machine& machine);
   void HandleEvents(Machine& machine);
@@ -71,12 +57,13 @@ class TerminalDisplay final : public Display {
   std::unique_ptr<FrameComposer> composer_;
   TerminalSize size_{};
   bool noticeShown_ = false;
-  Shown shown_;
+  // What the terminal was last drawn from; the terminal's own cursor shows the cursor.
+  ShownPicture shown_{ShownPicture::Cursor::DisplaysOwn};
+  TerminalSize shownSize_{};
   std::int64_t lastFrame_ = -1;    // machine frame of the last frame sent
   MachineTime lastFrameWall_ = 0;  // and the wall clock then
   std::string pending_;            // what the terminal has not taken yet
   std::size_t pendingFrom_ = 0;
-  std::uint64_t bytesSent_ = 0;
 };
 
 // The terminal display on the controlling terminal, drawing with `colours` (Guess: what the

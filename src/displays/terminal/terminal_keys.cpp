@@ -10,9 +10,7 @@ namespace zdn {
 namespace {
 
 // The PC's scan codes of the keys without a character.
-constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79,
-                       kPgUp = 73, kPgDn = 81, kIns = 82, kDel = 83, kF1 = 59, kF11 = 133,
-                       kF12 = 134, kShiftTab = 15;
+using namespace scan_code;
 
 constexpr std::uint8_t kEscape = 0x1B;
 // Answers to queries are short; anything longer is not one, and is dropped.
@@ -117,7 +115,7 @@ std::size_t DecodeOne(std::string_view in, bool giveUp, std::vector<TerminalEven
     if (kind == 'O') {
       if (in.size() < 3) return incomplete();
       if (in[2] == 'M')
-        events.push_back(Key(KeyStroke::Character(13)));  // keypad Enter
+        events.push_back(Key(KeyStroke::Character(key_code::kEnter)));  // keypad Enter
       else
         AddLetterKey(in[2], events);
       return 3;
@@ -143,8 +141,8 @@ std::size_t DecodeOne(std::string_view in, bool giveUp, std::vector<TerminalEven
     case 0x1A:
       events.push_back({TerminalEvent::Kind::Suspend, {}, {}});
       return 1;
-    case 0x7F:
-      events.push_back(Key(KeyStroke::Character(8)));  // the terminal's Backspace
+    case 0x7F:  // the terminal's Backspace
+      events.push_back(Key(KeyStroke::Character(key_code::kBackspace)));
       return 1;
     default:
       break;

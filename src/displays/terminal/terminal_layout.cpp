@@ -40,12 +40,6 @@ CellArea PictureArea(TerminalSize size, bool reserveLastRow) {
   return {(size.columns - columns) / 2, (rowsFree - rows) / 2, columns, rows};
 }
 
-bool PageHasBlink(const TextPage& page) {
-  for (std::size_t at = 1; at < page.size(); at += 2)
-    if (page[at] & 0x80) return true;
-  return false;
-}
-
 Cell BorderCell(const Machine& machine, ColourDepth depth) {
   const TerminalColour black = ToTerminalColour(DacColour(machine.dac, 0), depth);
   return {U' ', black, black};
@@ -59,7 +53,7 @@ void DrawTextPage(const Machine& machine, bool blinkShown, ColourDepth depth, Ce
         ToTerminalColour(TextColour(machine.dac, colour), depth);
   for (int row = 0; row < kTextRows; ++row) {
     for (int column = 0; column < kTextColumns; ++column) {
-      const std::size_t at = static_cast<std::size_t>(2 * (row * kTextColumns + column));
+      const std::size_t at = CellOffset(column, row);
       const std::uint8_t character = machine.textPage[at];
       const std::uint8_t attribute = machine.textPage[at + 1];
       // With blinking on, bit 7 blinks the character and the background has 8 colours.

@@ -34,10 +34,6 @@ CellArea TextPageArea(TerminalSize size);
 // bottom row free (an image there would scroll the screen).
 CellArea PictureArea(TerminalSize size, bool reserveLastRow = false);
 
-// Whether a character with the blink attribute is on the page (the VGA blinks it as the
-// renderer's BlinkShown says).
-bool PageHasBlink(const TextPage& page);
-
 // What the overscan shows around the picture: colour 0, through the live DAC.
 Cell BorderCell(const Machine& machine, ColourDepth depth);
 

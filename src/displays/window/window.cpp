@@ -232,7 +232,7 @@ MachineTime WindowDisplay::ShowIfDue(Machine& machine) {
   const bool forced = screen_.PresentDue();
   auto nextLook = [&] {
     if (changedSinceCheck_) return FrameStart(frame + 1);
-    return shown_.blinking ? NextBlinkChange(now) : kNever;
+    return shown_.Blinking() ? NextBlinkChange(now) : kNever;
   };
   if (frame == checkedFrame_ && !forced) return nextLook();
   // Never more often than the monitor shows pictures; with vsync a present waits for it.
@@ -240,40 +240,13 @@ MachineTime WindowDisplay::ShowIfDue(Machine& machine) {
   if (wall < nextShowAllowed_) return nextShowAllowed_;
   checkedFrame_ = frame;
   changedSinceCheck_ = false;
-  if (forced || !anythingShown_ || !PictureAsShown(machine)) {
+  if (forced || !shown_.Matches(machine)) {
     RenderMachine(machine, picture_);
     screen_.Show(picture_);
-    RememberShown(machine);
+    shown_.Remember(machine);
     nextShowAllowed_ = machine.clock.WallNow() + screen_.RefreshPeriod() * 7 / 8;
   }
   return nextLook();
-}
-
-bool WindowDisplay::PictureAsShown(const Machine& machine) const {
-  if (machine.mode != shown_.mode || machine.dac != shown_.dac) return false;
-  if (machine.mode == VideoMode::Graphics) return machine.frameBuffer == shown_.frameBuffer;
-  if (machine.textPage != shown_.textPage || machine.CursorVisible() != shown_.cursorVisible)
-    return false;
-  if (shown_.cursorVisible &&
-      (machine.cursor.column != shown_.cursor.column || machine.cursor.row != shown_.cursor.row))
-    return false;
-  return !shown_.blinking || BlinkShown(FrameAt(machine.clock.Now())) == shown_.blinkShown;
-}
-
-void WindowDisplay::RememberShown(const Machine& machine) {
-  anythingShown_ = true;
-  shown_.mode = machine.mode;
-  shown_.dac = machine.dac;
-  if (machine.mode == VideoMode::Graphics) {
-    shown_.frameBuffer = machine.frameBuffer;
-    shown_.blinking = false;
-    return;
-  }
-  shown_.textPage = machine.textPage;
-  shown_.cursorVisible = machine.CursorVisible();
-  shown_.cursor = machine.cursor;
-  shown_.blinking = PictureBlinks(machine);
-  shown_.blinkShown = BlinkShown(FrameAt(machine.clock.Now()));
 }
 
 std::unique_ptr<Display> MakeWindowDisplay(std::string& error, WindowSettings settings) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "displays/render/picture.h"
+#include "displays/render/shown_picture.h"
 #include "displays/window/window.h"
 #include "displays/window/window_screen.h"
 #include "displays/window/window_suspend.h"
@@ -36,8 +37,6 @@ class WindowDisplay final : public Display {
   void StayUntilKeyOrClose(const Machine& machine);
   // At a frame boundary: shows the machine if its picture changed. Returns when to look again.
   MachineTime ShowIfDue(Machine& machine);
-  bool PictureAsShown(const Machine& machine) const;
-  void RememberShown(const Machine& machine);
 
   WindowSettings settings_;
   SuspendWatch suspend_;
@@ -49,18 +48,7 @@ class WindowDisplay final : public Display {
   bool textHeldBack_ = false;  // the last key press was with Ctrl or Alt
   MachineTime lastPump_ = -1;
 
-  // What is on show, to tell cheaply whether the machine still looks the same.
-  struct Shown {
-    VideoMode mode = VideoMode::Text;
-    TextPage textPage{};
-    FrameBuffer frameBuffer{};
-    Palette dac{};
-    bool cursorVisible = false;
-    CursorPosition cursor{};
-    bool blinking = false;    // whether the picture changes with the blink halves
-    bool blinkShown = false;  // the half on show
-  } shown_;
-  bool anythingShown_ = false;
+  ShownPicture shown_;               // what is on show
   std::int64_t checkedFrame_ = -1;   // the frame at which the machine was last compared
   bool changedSinceCheck_ = true;    // the program ran since then
   MachineTime nextShowAllowed_ = 0;  // wall time

@@ -9,7 +9,7 @@ namespace {
 
 struct KeyName {
   SDL_Keycode key;
-  std::string_view name;  // as platform/keyboard names it
+  std::string_view name;  // as machine/keyboard names it
 };
 
 constexpr std::array kKeys = {

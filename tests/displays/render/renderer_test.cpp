@@ -12,17 +12,14 @@ namespace {
 
 constexpr Rgb kBlack{0, 0, 0}, kBlue{0, 0, 170}, kYellow{255, 255, 85}, kLightGray{170, 170, 170};
 
-TextPage BlankPage() {
-  TextPage page{};
-  for (std::size_t cell = 0; cell < page.size(); cell += 2) {
-    page[cell] = ' ';
-    page[cell + 1] = 0x07;
-  }
+TextPage BlankTextPage() {
+  TextPage page;
+  BlankPage(page, kStandardAttribute);
   return page;
 }
 
 void Put(TextPage& page, int column, int row, std::uint8_t character, std::uint8_t attribute) {
-  const auto cell = 2 * static_cast<std::size_t>(row * kTextColumns + column);
+  const std::size_t cell = CellOffset(column, row);
   page[cell] = character;
   page[cell + 1] = attribute;
 }
@@ -62,7 +59,7 @@ constexpr CellDots kBlankCell = {".........", ".........", ".........", ".......
                                  ".........", ".........", ".........", "........."};
 
 TEST(RendererTest, DrawsGlyphsInNineDotCells) {
-  TextPage page = BlankPage();
+  TextPage page = BlankTextPage();
   Put(page, 0, 0, 'A', 0x1E);
   Put(page, 79, 24, 0xDA, 0x1E);
   Put(page, 40, 12, 0xB1, 0x07);
@@ -99,7 +96,7 @@ TEST_P(AttributeColourTest, GoesThroughTheDac) {
     dac[3 * static_cast<std::size_t>(c.changedRegister) + 1] = 0;
     dac[3 * static_cast<std::size_t>(c.changedRegister) + 2] = 32;
   }
-  TextPage page = BlankPage();
+  TextPage page = BlankTextPage();
   Put(page, 3, 2, 0xDB, c.attribute);  // full block: foreground in every dot but the ninth...
   Put(page, 4, 2, ' ', c.attribute);   // ...which repeats it; a space shows the background
   Picture picture;
@@ -121,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& colourCase) { return std::string(colourCase.param.name); });
 
 TEST(RendererTest, CursorIsAnUnderlineOnLines13And14InTheForegroundThatBlinks) {
-  TextPage page = BlankPage();
+  TextPage page = BlankTextPage();
   Put(page, 5, 3, 'A', 0x1E);
   const CursorPosition cursor{5, 3};
   CellDots underlined = kLetterA;
@@ -141,7 +138,7 @@ TEST(RendererTest, CursorIsAnUnderlineOnLines13And14InTheForegroundThatBlinks) {
 }
 
 TEST(RendererTest, BlinkAttributeHidesTheCharacterEvery16Frames) {
-  TextPage page = BlankPage();
+  TextPage page = BlankTextPage();
   Put(page, 0, 0, 'A', 0x9E);
   for (std::int64_t frame : {0, 16, 32, 48}) {
     SCOPED_TRACE(frame);
@@ -170,7 +167,7 @@ TEST(RendererTest, GraphicsGoThroughTheDac) {
 
 TEST(RendererTest, MachinePictureFollowsModeCursorAndClock) {
   Machine machine;
-  machine.textPage = BlankPage();
+  machine.textPage = BlankTextPage();
   machine.cursor = {0, 0};
   machine.clock.AdvanceTo(FrameStart(16));  // cursor in its hidden half
   Picture hidden = RenderMachine(machine);

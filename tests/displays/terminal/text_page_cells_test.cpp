@@ -11,13 +11,10 @@ class TextPageCellsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     machine_.dac = StandardTextPalette();
-    for (std::size_t at = 0; at < kTextPageBytes; at += 2) {
-      machine_.textPage[at] = ' ';
-      machine_.textPage[at + 1] = 0x07;
-    }
+    BlankPage(machine_.textPage, kStandardAttribute);
   }
   void Put(int column, int row, std::uint8_t character, std::uint8_t attribute) {
-    const auto at = static_cast<std::size_t>(2 * (row * kTextColumns + column));
+    const std::size_t at = CellOffset(column, row);
     machine_.textPage[at] = character;
     machine_.textPage[at + 1] = attribute;
   }

@@ -130,8 +130,7 @@ TEST_F(WindowXvfbTest, ShowsWhatTheRendererDrawsAndEndsAtOnceWhenClosed) {
   SetForeground(15);
   MoveCursor(60, 20);
   WriteText("blink");
-  for (int column = 59; column < 64; ++column)
-    pc.textPage[static_cast<std::size_t>(2 * (19 * kTextColumns + column) + 1)] |= 0x80;
+  for (int column = 59; column < 64; ++column) pc.textPage[CellOffset(column, 19) + 1] |= 0x80;
   SetForeground(7);
   MoveCursor(10, 3);
   EXPECT_EQ(ReadLine(20), "Hi there");

@@ -1,0 +1,48 @@
+// What a display has on show, to tell cheaply whether the machine still looks the same: the
+// video mode, the colour registers, the page or the frame buffer, the cursor's place and the
+// half of blinking.
+#pragma once
+
+#include "machine/machine.h"
+
+namespace zdn {
+
+class ShownPicture {
+ public:
+  // Whether the cursor is drawn into the picture, blinking as the VGA blinks it, or shown by
+  // the display's own cursor (a terminal's), which blinks by itself. Its place counts either
+  // way.
+  enum class Cursor { Drawn, DisplaysOwn };
+
+  explicit ShownPicture(Cursor cursor = Cursor::Drawn) : cursor_(cursor) {}
+
+  // Whether the machine shows at `moment` (by default its clock's now) what was remembered;
+  // never before anything was.
+  bool Matches(const Machine& machine, MachineTime moment) const;
+  bool Matches(const Machine& machine) const { return Matches(machine, machine.clock.Now()); }
+
+  void Remember(const Machine& machine, MachineTime moment);
+  void Remember(const Machine& machine) { Remember(machine, machine.clock.Now()); }
+
+  // Makes the next look find the machine changed, as when the screen was lost.
+  void Forget() { anything_ = false; }
+
+  // Whether the picture on show changes by itself with the halves of blinking.
+  bool Blinking() const { return anything_ && blinking_; }
+
+ private:
+  bool Blinks(const Machine& machine) const;
+
+  Cursor cursor_;
+  bool anything_ = false;
+  VideoMode mode_ = VideoMode::Text;
+  TextPage textPage_{};
+  FrameBuffer frameBuffer_{};
+  Palette dac_{};
+  bool cursorVisible_ = false;
+  CursorPosition cursorPlace_{};
+  bool blinking_ = false;
+  bool blinkShown_ = false;  // the half on show
+};
+
+}  // namespace zdn

@@ -1,0 +1,126 @@
+// The layers of the program hold: every file of src/ includes only what its layer may reach.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "layers/include_rules.h"
+
+namespace zdn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(IncludeCheck, EveryFileOfTheTreeKeepsToItsLayer) {
+  const fs::path source = fs::path(ZDN_SOURCE_DIR) / "src";
+  std::vector<std::string> violations;
+  int filesRead = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(source)) {
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+    ++filesRead;
+    const std::string file = entry.path().lexically_relative(source).generic_string();
+    for (const Include& include : IncludesOf(ReadText(entry.path())))
+      if (const auto why = IncludeViolation(file, include))
+        violations.push_back(file + " includes " + include.name + ": " + *why);
+  }
+  EXPECT_GT(filesRead, 50) << "the check found too few files under " << source;
+  std::string all;
+  for (const std::string& violation : violations) all += violation + "\n";
+  EXPECT_TRUE(violations.empty()) << all;
+}
+
+TEST(IncludeCheck, ReadsBothKindsOfIncludeAndNothingElse) {
+  const std::vector<Include> includes = IncludesOf(
+      "#include <unistd.h>\n"
+      "  #  include \"machine/machine.h\"  // the PC\n"
+      "// #include is a word in this comment\n"
+      "#ifdef ZDN_WINDOW_DISPLAY\n"
+      "#include \"displays/window/window.h\"\n"
+      "#endif");
+  ASSERT_EQ(includes.size(), 3u);
+  EXPECT_TRUE(includes[0].angled);
+  EXPECT_EQ(includes[0].name, "unistd.h");
+  EXPECT_FALSE(includes[1].angled);
+  EXPECT_EQ(includes[1].name, "machine/machine.h");
+  EXPECT_EQ(includes[2].name, "displays/window/window.h");
+}
+
+struct RuleCase {
+  const char* file;
+  Include include;
+  bool allowed;
+};
+
+void PrintTo(const RuleCase& rule, std::ostream* out) {
+  *out << rule.file << " including " << rule.include.name;
+}
+
+class IncludeRule : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(IncludeRule, IsAllowedOrFound) {
+  const RuleCase& rule = GetParam();
+  EXPECT_EQ(!IncludeViolation(rule.file, rule.include).has_value(), rule.allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, IncludeRule,
+    ::testing::Values(
+        // Program parts: the machine, their own folder, and the driver the other parts.
+        RuleCase{"effects/curtain.cpp", {false, "machine/vga_kit.h"}, true},
+        RuleCase{"textscreens/text_screens.cpp", {false, "menu_screen_data.h"}, true},
+        RuleCase{"flow/driver.cpp", {false, "questionnaire/courier_application.h"}, true},
+        RuleCase{"textscreens/text_screens.cpp", {false, "effects/curtain.h"}, false},
+        RuleCase{"flow/driver.cpp", {false, "host/command_line.h"}, false},
+        RuleCase{"picture/pcx_loader.cpp", {false, "displays/render/picture.h"}, false},
+        RuleCase{"questionnaire/application_file.cpp", {true, "string_view"}, true},
+        RuleCase{"questionnaire/application_file.cpp", {true, "unistd.h"}, false},
+        RuleCase{"effects/palette_fade.cpp", {true, "sys/time.h"}, false},
+        RuleCase{"picture/pcx_loader.h", {true, "SDL.h"}, false},
+        RuleCase{"flow/role_menu.cpp", {true, "chafa.h"}, false},
+        // The machine reaches nothing above it, and no display library.
+        RuleCase{"machine/console.cpp", {false, "machine/machine.h"}, true},
+        RuleCase{"machine/console.cpp", {true, "unistd.h"}, true},
+        RuleCase{"machine/machine.cpp", {false, "host/script_player.h"}, false},
+        RuleCase{"machine/console.cpp", {false, "displays/headless/headless.h"}, false},
+        RuleCase{"machine/vga_kit.cpp", {false, "effects/palette_fade.h"}, false},
+        RuleCase{"machine/machine.cpp", {true, "SDL2/SDL.h"}, false},
+        RuleCase{"machine/text_file.cpp", {true, "png.h"}, false},
+        // Displays: the machine and the renderer; never a program part, the host or another
+        // display. The door and the web page are displays like the others.
+        RuleCase{
+            "displays/terminal/terminal_layout.h", {false, "displays/render/renderer.h"}, true},
+        RuleCase{"displays/door/door_display.cpp", {false, "machine/keyboard.h"}, true},
+        RuleCase{"displays/web/web_display.cpp", {true, "emscripten.h"}, true},
+        RuleCase{"displays/window/window.h", {false, "host/display_factory.h"}, false},
+        RuleCase{"displays/terminal/terminal_display.cpp", {false, "flow/driver.h"}, false},
+        RuleCase{
+            "displays/door/door_display.cpp", {false, "displays/terminal/terminal_keys.h"}, false},
+        RuleCase{"displays/web/web_display.cpp", {false, "host/command_line.h"}, false},
+        RuleCase{"displays/headless/headless.cpp", {false, "textscreens/text_screens.h"}, false},
+        RuleCase{"displays/render/renderer.cpp", {false, "machine/colour.h"}, true},
+        RuleCase{"displays/render/renderer.cpp", {false, "displays/window/window.h"}, false},
+        // The host: only the factory names a concrete display.
+        RuleCase{"host/snapshot.cpp", {false, "displays/render/png_file.h"}, true},
+        RuleCase{"host/display_factory.cpp", {false, "displays/door/door_display.h"}, true},
+        RuleCase{"host/display_factory.cpp", {false, "displays/web/web_display.h"}, true},
+        RuleCase{"host/script_player.cpp", {false, "displays/headless/headless.h"}, false},
+        RuleCase{"host/command_line.cpp", {false, "flow/driver.h"}, false},
+        // main ties everything together; a folder without a layer is a fault of its own.
+        RuleCase{"main.cpp", {false, "displays/terminal/terminal_display.h"}, true},
+        RuleCase{"main.cpp", {false, "flow/driver.h"}, true},
+        RuleCase{"platform/console.cpp", {false, "machine/machine.h"}, false},
+        RuleCase{"displays/web/assets/page.h", {false, "machine/machine.h"}, false}));
+
+}  // namespace
+}  // namespace zdn::testing

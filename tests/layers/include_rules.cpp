@@ -1,0 +1,125 @@
+#include "layers/include_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <regex>
+
+namespace zdn::testing {
+namespace {
+
+// The parts of the DOS program. They run on the emulated PC and know nothing of the host.
+constexpr std::array<std::string_view, 5> kProgramParts = {"flow", "questionnaire", "textscreens",
+                                                           "picture", "effects"};
+// The driver sits on top of the other parts and calls them.
+constexpr std::string_view kDriverPart = "flow";
+
+// Libraries whose headers stay in the displays and the host, out of the machine.
+constexpr std::array<std::string_view, 9> kHostLibraryPrefixes = {
+    "SDL", "chafa", "png", "zlib", "term.h", "curses", "ncurses", "X11/", "vterm"};
+
+enum class Layer { Main, Machine, Host, DisplayFactory, Renderer, Display, ProgramPart, Unknown };
+
+struct Place {
+  Layer layer = Layer::Unknown;
+  std::string folder;  // "machine", "displays/terminal", "flow", ...
+};
+
+std::string FolderOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+Place PlaceOf(std::string_view file) {
+  const std::string folder = FolderOf(file);
+  if (file == "main.cpp") return {Layer::Main, ""};
+  if (folder == "machine") return {Layer::Machine, folder};
+  if (file == "host/display_factory.h" || file == "host/display_factory.cpp")
+    return {Layer::DisplayFactory, folder};
+  if (folder == "host") return {Layer::Host, folder};
+  if (folder == "displays/render") return {Layer::Renderer, folder};
+  // Every other folder under displays/ is one display: headless, terminal, window, door, web.
+  if (StartsWith(folder, "displays/") && folder.find('/', 9) == std::string::npos)
+    return {Layer::Display, folder};
+  if (std::find(kProgramParts.begin(), kProgramParts.end(), folder) != kProgramParts.end())
+    return {Layer::ProgramPart, folder};
+  return {Layer::Unknown, folder};
+}
+
+bool IsProgramPart(std::string_view folder) {
+  return std::find(kProgramParts.begin(), kProgramParts.end(), folder) != kProgramParts.end();
+}
+
+// Only the C++ standard library: its headers have neither an extension nor a folder.
+bool IsStandardLibraryHeader(std::string_view name) {
+  return name.find('.') == std::string_view::npos && name.find('/') == std::string_view::npos;
+}
+
+bool IsHostLibraryHeader(std::string_view name) {
+  return std::any_of(kHostLibraryPrefixes.begin(), kHostLibraryPrefixes.end(),
+                     [&](std::string_view prefix) { return StartsWith(name, prefix); });
+}
+
+std::optional<std::string> AngledViolation(const Place& place, std::string_view name) {
+  if (place.layer == Layer::ProgramPart && !IsStandardLibraryHeader(name))
+    return "a program part uses only the C++ standard library, not a host header";
+  if (place.layer == Layer::Machine && IsHostLibraryHeader(name))
+    return "the machine uses no display or image library";
+  return std::nullopt;
+}
+
+// The folders each layer may include from, beside its own.
+bool MayReach(const Place& place, std::string_view target) {
+  if (target.empty() || target == place.folder) return true;  // its own or a generated header
+  switch (place.layer) {
+    case Layer::Main:
+      return true;
+    case Layer::Machine:
+      return false;
+    case Layer::Host:
+      return target == "machine" || target == "displays/render";
+    case Layer::DisplayFactory:
+      return target == "machine" || StartsWith(target, "displays/");
+    case Layer::Renderer:
+      return target == "machine";
+    case Layer::Display:
+      return target == "machine" || target == "displays/render";
+    case Layer::ProgramPart:
+      return target == "machine" || (place.folder == kDriverPart && IsProgramPart(target));
+    case Layer::Unknown:
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<Include> IncludesOf(std::string_view source) {
+  static const std::regex kInclude(R"([ \t]*#[ \t]*include[ \t]*([<"])([^>"]+)[>"].*)");
+  std::vector<Include> includes;
+  std::size_t start = 0;
+  while (start < source.size()) {
+    std::size_t end = source.find('\n', start);
+    if (end == std::string_view::npos) end = source.size();
+    const std::string line(source.substr(start, end - start));
+    std::smatch match;
+    if (std::regex_match(line, match, kInclude))
+      includes.push_back({.angled = match[1] == "<", .name = match[2]});
+    start = end + 1;
+  }
+  return includes;
+}
+
+std::optional<std::string> IncludeViolation(std::string_view file, const Include& include) {
+  const Place place = PlaceOf(file);
+  if (place.layer == Layer::Unknown)
+    return "src/" + place.folder + " belongs to no layer; give it one in the include rules";
+  if (include.angled) return AngledViolation(place, include.name);
+  if (MayReach(place, FolderOf(include.name))) return std::nullopt;
+  return place.folder + " may not reach " + FolderOf(include.name);
+}
+
+}  // namespace zdn::testing
