@@ -2,6 +2,7 @@
 // one, as a person at a desktop meets it: closing the window, a Cyrillic layout's Ctrl+C, the
 // display going away, and the window staying after the end when started from the desktop.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,6 +123,38 @@ TEST_F(WindowRunTest, CtrlCBreaksUnderACyrillicLayoutAndTheWindowStaysUntilAKey)
   const testing::RunResult result = run.get();
   EXPECT_EQ(result.exitCode, 255);
   EXPECT_FALSE(testing::HasWindow(server_.DisplayName(), kWindowTitle));
+}
+
+TEST_F(WindowRunTest, MachineTimeStandsStillWhileTheProgramIsStopped) {
+  testing::RunOptions options = FromTheDesktop();
+  const std::filesystem::path pidFile =
+      std::filesystem::temp_directory_path() / ("zdn-window-pid-" + std::to_string(::getpid()));
+  // A group of its own whose parent is in the session, as a shell's job is: the stop signal
+  // would be dropped for an orphaned one.
+  options.inChild = [pidFile] {
+    ::setpgid(0, 0);
+    std::FILE* file = std::fopen(pidFile.c_str(), "w");
+    std::fprintf(file, "%d", static_cast<int>(::getpid()));
+    std::fclose(file);
+  };
+  std::future<testing::RunResult>& run = Start(options);
+  ASSERT_TRUE(WindowAppears());
+  const pid_t program = static_cast<pid_t>(std::stol(testing::ReadFileBytes(pidFile)));
+  std::filesystem::remove(pidFile);
+  std::this_thread::sleep_for(300ms);
+  // Ctrl+Z at the terminal it was started from, for longer than the curtain's rest.
+  ::kill(program, SIGTSTP);
+  std::this_thread::sleep_for(3500ms);
+  ::kill(program, SIGCONT);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(testing::AskWindowToClose(server_.DisplayName(), kWindowTitle));
+  ASSERT_EQ(run.wait_for(30s), std::future_status::ready);
+  const testing::RunResult result = run.get();
+  EXPECT_EQ(result.exitCode, 255);
+  // The curtain was still under way: about 0.6 s of its 200 frames had gone by.
+  const auto exit = testing::LoadSnapshot(result.snapshotFolder, "exit");
+  ASSERT_TRUE(exit);
+  EXPECT_LT(exit->frame, 150);
 }
 
 TEST_F(WindowRunTest, ALostXServerEndsTheRunWithOneLineAndItsOwnStatus) {
