@@ -32,12 +32,23 @@ bool RunCommand(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// In sanitizer builds, the leak checker is told what the window's libraries keep.
+void KnownLeaks() {
+  ::setenv("LSAN_OPTIONS",
+           "print_suppressions=0:suppressions=" ZDN_SOURCE_DIR
+           "/tests/displays/window/lsan-suppressions.txt",
+           1);
+}
+
 // A run started from the desktop's menu: no terminal to leave the last page on.
 testing::RunOptions FromTheDesktop(std::string keyScript = {}) {
   testing::RunOptions options;
   options.display = "window";
   options.keyScript = std::move(keyScript);
-  options.inChild = [] { ::setsid(); };
+  options.inChild = [] {
+    ::setsid();
+    KnownLeaks();
+  };
   return options;
 }
 
@@ -133,6 +144,7 @@ TEST_F(WindowRunTest, MachineTimeStandsStillWhileTheProgramIsStopped) {
   // would be dropped for an orphaned one.
   options.inChild = [pidFile] {
     ::setpgid(0, 0);
+    KnownLeaks();
     std::FILE* file = std::fopen(pidFile.c_str(), "w");
     std::fprintf(file, "%d", static_cast<int>(::getpid()));
     std::fclose(file);
@@ -173,6 +185,7 @@ TEST_F(WindowRunTest, ALostXServerEndsTheRunWithOneLineAndItsOwnStatus) {
 TEST_F(WindowRunTest, NoDisplayForAWindowHasItsOwnStatus) {
   testing::RunOptions options = FromTheDesktop();
   options.inChild = [] {
+    KnownLeaks();
     ::setenv("DISPLAY", ":99999", 1);
     ::unsetenv("WAYLAND_DISPLAY");
     ::unsetenv("SDL_VIDEODRIVER");
@@ -210,6 +223,9 @@ TEST_F(WindowRunTest, ShowsTheTitleOnAWaylandCompositor) {
   testing::RunOptions options = FromTheDesktop("snap:title wait:60000 Enter");
   options.inChild = [&] {
     ::setsid();
+    // Mesa's emulated OpenGL and the decorations' fonts are loaded and unloaded as plugins,
+    // whose leftovers the leak checker cannot name: it is not asked on Wayland.
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
     ::unsetenv("DISPLAY");
     ::setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
