@@ -18,29 +18,12 @@ constexpr int kUnitWidth = 640, kUnitHeight = 480;
 // known only once the window is on show.
 constexpr int kFrameWidth = 16, kFrameHeight = 64;
 
-// The first window: the largest whole multiple of 640 x 480 that fits the usable part of the
-// desktop with its frame, or on a smaller desktop the largest 4:3 size that fits; centred.
-SDL_Rect StartPlace() {
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
-    return {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
-            kUnitWidth, kUnitHeight};
-  const int room = std::max(usable.w - kFrameWidth, 1),
-            roomDown = std::max(usable.h - kFrameHeight, 1);
-  const int scale = std::min(room / kUnitWidth, roomDown / kUnitHeight);
-  SDL_Rect place{0, 0, scale * kUnitWidth, scale * kUnitHeight};
-  if (scale < 1) {
-    const Viewport fit = FitFourByThree(room, roomDown);
-    place.w = fit.width;
-    place.h = fit.height;
-  }
-  place.x = usable.x + (usable.w - place.w) / 2;
-  place.y = usable.y + std::max(0, (usable.h - place.h - kFrameHeight) / 2 + kFrameHeight / 2);
-  return place;
-}
-
 SDL_Window* MakeWindow() {
-  const SDL_Rect place = StartPlace();
+  SDL_Rect usable{};
+  SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                 kUnitWidth, kUnitHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+    place = FirstWindowPlace(usable);
   return SDL_CreateWindow(kWindowTitle, place.x, place.y, place.w, place.h,
                           SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
 }
@@ -94,6 +77,21 @@ std::pair<int, int> ChangedRows(const Picture& before, const Picture& after) {
 }
 
 }  // namespace
+
+SDL_Rect FirstWindowPlace(const SDL_Rect& usable) {
+  const int room = std::max(usable.w - kFrameWidth, 1);
+  const int roomDown = std::max(usable.h - kFrameHeight, 1);
+  const int scale = std::min(room / kUnitWidth, roomDown / kUnitHeight);
+  SDL_Rect place{0, 0, scale * kUnitWidth, scale * kUnitHeight};
+  if (scale < 1) {
+    const Viewport fit = FitFourByThree(room, roomDown);
+    place.w = fit.width;
+    place.h = fit.height;
+  }
+  place.x = usable.x + (usable.w - place.w) / 2;
+  place.y = usable.y + std::max(0, (usable.h - place.h - kFrameHeight) / 2 + kFrameHeight / 2);
+  return place;
+}
 
 std::string WindowScreen::Open(WindowScaling scaling) {
   scaling_ = scaling;

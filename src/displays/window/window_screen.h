@@ -22,6 +22,11 @@ namespace zdn {
 
 inline constexpr const char* kWindowTitle = "ZaRDoNi Application Generator";
 
+// Where the first window goes on a desktop whose usable part is `usable`: the largest whole
+// multiple of 640 x 480 that fits with room for the window manager's frame, or on a smaller
+// desktop the largest 4:3 size that does; centred.
+SDL_Rect FirstWindowPlace(const SDL_Rect& usable);
+
 class WindowScreen {
  public:
   WindowScreen() = default;
