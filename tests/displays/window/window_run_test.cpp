@@ -136,6 +136,37 @@ TEST_F(WindowRunTest, CtrlCBreaksUnderACyrillicLayoutAndTheWindowStaysUntilAKey)
   EXPECT_FALSE(testing::HasWindow(server_.DisplayName(), kWindowTitle));
 }
 
+TEST_F(WindowRunTest, FullScreenAndBackLeavesAMaximisedWindowMaximised) {
+  if (!Installed("openbox") || !Installed("xdotool"))
+    GTEST_SKIP() << "openbox and xdotool are needed";
+  const std::string manager =
+      "DISPLAY=" + server_.DisplayName() + " openbox >/dev/null 2>&1 & echo $!";
+  std::FILE* started = ::popen(manager.c_str(), "r");
+  ASSERT_NE(started, nullptr);
+  long managerPid = 0;
+  ASSERT_EQ(std::fscanf(started, "%ld", &managerPid), 1);
+  ::pclose(started);
+  std::future<testing::RunResult>& run = Start(FromTheDesktop());
+  ASSERT_TRUE(WindowAppears());
+  auto becomes = [&](const std::string& state) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (testing::WindowState(server_.DisplayName(), kWindowTitle) == state) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  };
+  ASSERT_TRUE(becomes("normal")) << "no window manager";
+  ASSERT_TRUE(testing::MaximiseWindow(server_.DisplayName(), kWindowTitle));
+  EXPECT_TRUE(becomes("maximised"));
+  ASSERT_TRUE(RunCommand(Xdotool("key alt+Return")));
+  EXPECT_TRUE(becomes("full screen"));
+  ASSERT_TRUE(RunCommand(Xdotool("key alt+Return")));
+  EXPECT_TRUE(becomes("maximised"));
+  testing::AskWindowToClose(server_.DisplayName(), kWindowTitle);
+  EXPECT_EQ(run.wait_for(30s), std::future_status::ready);
+  ::kill(static_cast<pid_t>(managerPid), SIGTERM);
+}
+
 TEST_F(WindowRunTest, MachineTimeStandsStillWhileTheProgramIsStopped) {
   testing::RunOptions options = FromTheDesktop();
   const std::filesystem::path pidFile =

@@ -40,6 +40,14 @@ bool AskWindowToClose(const std::string& displayName, const std::string& title);
 // waits until the X server has done it.
 bool ResizeWindow(const std::string& displayName, const std::string& title, int width, int height);
 
+// Asks the window manager to maximise the window with this title, as its title bar's button
+// does.
+bool MaximiseWindow(const std::string& displayName, const std::string& title);
+
+// The window manager's state of the window with this title: "maximised", "full screen" or
+// "normal"; empty if there is no such window.
+std::string WindowState(const std::string& displayName, const std::string& title);
+
 // Whether a top-level window with this title is on show.
 bool HasWindow(const std::string& displayName, const std::string& title);
 
