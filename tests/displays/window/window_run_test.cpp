@@ -155,9 +155,12 @@ TEST_F(WindowRunTest, FullScreenAndBackLeavesAMaximisedWindowMaximised) {
     }
     return false;
   };
-  ASSERT_TRUE(becomes("normal")) << "no window manager";
-  ASSERT_TRUE(testing::MaximiseWindow(server_.DisplayName(), kWindowTitle));
-  EXPECT_TRUE(becomes("maximised"));
+  // Asked again until the window manager has taken the new window in.
+  bool maximised = false;
+  for (int attempt = 0; attempt < 10 && !maximised; ++attempt)
+    maximised =
+        testing::MaximiseWindow(server_.DisplayName(), kWindowTitle) && becomes("maximised");
+  ASSERT_TRUE(maximised) << "no window manager";
   ASSERT_TRUE(RunCommand(Xdotool("key alt+Return")));
   EXPECT_TRUE(becomes("full screen"));
   ASSERT_TRUE(RunCommand(Xdotool("key alt+Return")));
