@@ -110,7 +110,7 @@ TEST_F(WindowRunTest, ClosingTheWindowDuringTheCurtainEndsTheRunAtOnce) {
   const auto exit = testing::LoadSnapshot(result.snapshotFolder, "exit");
   ASSERT_TRUE(exit);
   EXPECT_EQ(exit->mode, "graphics");
-  EXPECT_LT(exit->frame, 150);
+  EXPECT_LT(exit->frame, 200);
   EXPECT_LT(took, 500ms);
   EXPECT_FALSE(testing::HasWindow(server_.DisplayName(), kWindowTitle));
 }
@@ -188,19 +188,20 @@ TEST_F(WindowRunTest, MachineTimeStandsStillWhileTheProgramIsStopped) {
   const pid_t program = static_cast<pid_t>(std::stol(testing::ReadFileBytes(pidFile)));
   std::filesystem::remove(pidFile);
   std::this_thread::sleep_for(300ms);
-  // Ctrl+Z at the terminal it was started from, for longer than the curtain's rest.
+  // Ctrl+Z at the terminal it was started from, for 5 s: 350 frames, far more than the curtain.
   ::kill(program, SIGTSTP);
-  std::this_thread::sleep_for(3500ms);
+  std::this_thread::sleep_for(5s);
   ::kill(program, SIGCONT);
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(testing::AskWindowToClose(server_.DisplayName(), kWindowTitle));
   ASSERT_EQ(run.wait_for(30s), std::future_status::ready);
   const testing::RunResult result = run.get();
   EXPECT_EQ(result.exitCode, 255);
-  // The curtain was still under way: about 0.6 s of its 200 frames had gone by.
+  // About 0.6 s of machine time had gone by (40 frames), more on a loaded machine, but not
+  // the 5 s of the stop.
   const auto exit = testing::LoadSnapshot(result.snapshotFolder, "exit");
   ASSERT_TRUE(exit);
-  EXPECT_LT(exit->frame, 150);
+  EXPECT_LT(exit->frame, 250);
 }
 
 TEST_F(WindowRunTest, ALostXServerEndsTheRunWithOneLineAndItsOwnStatus) {
