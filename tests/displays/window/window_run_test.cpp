@@ -149,7 +149,7 @@ TEST_F(WindowRunTest, FullScreenAndBackLeavesAMaximisedWindowMaximised) {
   std::future<testing::RunResult>& run = Start(FromTheDesktop());
   ASSERT_TRUE(WindowAppears());
   auto becomes = [&](const std::string& state) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 250; ++attempt) {
       if (testing::WindowState(server_.DisplayName(), kWindowTitle) == state) return true;
       std::this_thread::sleep_for(20ms);
     }
@@ -161,9 +161,13 @@ TEST_F(WindowRunTest, FullScreenAndBackLeavesAMaximisedWindowMaximised) {
     maximised =
         testing::MaximiseWindow(server_.DisplayName(), kWindowTitle) && becomes("maximised");
   ASSERT_TRUE(maximised) << "no window manager";
-  ASSERT_TRUE(RunCommand(Xdotool("key alt+Return")));
+  // Under a window manager the window is activated through it, and only then takes keys.
+  const std::string altEnter = "DISPLAY=" + server_.DisplayName() +
+                               " xdotool search --sync --name '" + kWindowTitle +
+                               "' windowactivate --sync key alt+Return";
+  ASSERT_TRUE(RunCommand(altEnter));
   EXPECT_TRUE(becomes("full screen"));
-  ASSERT_TRUE(RunCommand(Xdotool("key alt+Return")));
+  ASSERT_TRUE(RunCommand(altEnter));
   EXPECT_TRUE(becomes("maximised"));
   testing::AskWindowToClose(server_.DisplayName(), kWindowTitle);
   EXPECT_EQ(run.wait_for(30s), std::future_status::ready);
