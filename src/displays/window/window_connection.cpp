@@ -4,8 +4,10 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 
 #include "machine/host_output.h"
 #include "machine/text_file.h"
@@ -49,17 +51,30 @@ int OnXIoError(XDisplay*) {
   return 0;
 }
 
-// Returning marks the connection dead, and Xlib's calls on it return at once from then on.
-void OnXIoErrorExit(XDisplay*, void*) {
-  lost = true;
-}
-
-// An Xlib without exit handlers ends the process after the error handler: ended here instead,
-// with the line and the status of a lost display, and no temporary file left.
-int OnXIoErrorFinal(XDisplay*) {
+// Ends the process as a lost display does, with the line and the status, and no temporary
+// file left; for when the run cannot end its own way.
+[[noreturn]] void EndForLostConnection() {
   if (const char* pending = PendingTemporaryFile()) ::unlink(pending);
   WriteAll(STDERR_FILENO, "zdnapp: lost the connection to " + ConnectionName() + "\n");
   ::_exit(248);
+}
+
+// Returning marks the connection dead, and Xlib's calls on it return at once from then on, so
+// the run ends its own way within a frame. Only a call of SDL's that waits for an event from
+// the dead connection (showing or destroying a window) would wait for ever: the process is
+// ended after a while in any case.
+void OnXIoErrorExit(XDisplay*, void*) {
+  if (lost) return;
+  lost = true;
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EndForLostConnection();
+  }).detach();
+}
+
+// An Xlib without exit handlers ends the process after the error handler: ended here instead.
+int OnXIoErrorFinal(XDisplay*) {
+  EndForLostConnection();
 }
 
 std::string EnvironmentOr(const char* variable, const char* fallback) {

@@ -126,7 +126,7 @@ TEST_F(WindowRunTest, CtrlCBreaksUnderACyrillicLayoutAndTheWindowStaysUntilAKey)
   ASSERT_TRUE(RunCommand(Xdotool("key ctrl+Cyrillic_es")));
   // Broken at the title's wait for a key after the curtain; started from the desktop, the
   // window stays.
-  ASSERT_EQ(run.wait_for(4s), std::future_status::timeout) << run.get().standardError;
+  ASSERT_EQ(run.wait_for(6s), std::future_status::timeout) << run.get().standardError;
   EXPECT_TRUE(testing::HasWindow(server_.DisplayName(), kWindowTitle));
   // (xdotool's own key release then finds the window gone, and says so.)
   RunCommand(Xdotool("key space"));
@@ -146,6 +146,10 @@ TEST_F(WindowRunTest, FullScreenAndBackLeavesAMaximisedWindowMaximised) {
   long managerPid = 0;
   ASSERT_EQ(std::fscanf(started, "%ld", &managerPid), 1);
   ::pclose(started);
+  for (int attempt = 0; attempt < 500 && !testing::WindowManagerRunning(server_.DisplayName());
+       ++attempt)
+    std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(testing::WindowManagerRunning(server_.DisplayName())) << "openbox did not start";
   std::future<testing::RunResult>& run = Start(FromTheDesktop());
   ASSERT_TRUE(WindowAppears());
   auto becomes = [&](const std::string& state) {

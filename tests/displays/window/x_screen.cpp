@@ -221,6 +221,22 @@ std::string WindowState(const std::string& displayName, const std::string& title
   return found;
 }
 
+bool WindowManagerRunning(const std::string& displayName) {
+  Connection display(XOpenDisplay(displayName.c_str()));
+  if (!display) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom check = XInternAtom(display.get(), "_NET_SUPPORTING_WM_CHECK", False);
+  const bool found =
+      XGetWindowProperty(display.get(), DefaultRootWindow(display.get()), check, 0, 1, False,
+                         XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      count == 1;
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
 bool HasWindow(const std::string& displayName, const std::string& title) {
   Connection display(XOpenDisplay(displayName.c_str()));
   if (!display) return false;

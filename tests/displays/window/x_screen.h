@@ -48,6 +48,9 @@ bool MaximiseWindow(const std::string& displayName, const std::string& title);
 // "normal"; empty if there is no such window.
 std::string WindowState(const std::string& displayName, const std::string& title);
 
+// Whether a window manager has taken the screen over (it names itself on the root window).
+bool WindowManagerRunning(const std::string& displayName);
+
 // Whether a top-level window with this title is on show.
 bool HasWindow(const std::string& displayName, const std::string& title);
 
