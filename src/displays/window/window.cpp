@@ -66,15 +66,18 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(std::string& error, WindowSet
 }
 
 WindowDisplay::~WindowDisplay() {
+  suspend_.Release();
   // On a lost connection every call to the window system would hang or fail; the process
   // ends soon.
   if (ConnectionLost()) {
     screen_.Abandon();
-  } else {
-    screen_.Close();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return;
   }
-  suspend_.Release();
+  screen_.Close();
+  // After a run, SDL's video stays up until the process ends: shutting it down puts Xlib's own
+  // error handler back, which ends the process with status 1 on a late reply about the window
+  // just destroyed (SDL wakes its event wait through a second connection aimed at it).
+  if (!started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void WindowDisplay::Start(Machine& machine) {

@@ -132,7 +132,7 @@ TEST_F(WindowRunTest, CtrlCBreaksUnderACyrillicLayoutAndTheWindowStaysUntilAKey)
   RunCommand(Xdotool("key space"));
   ASSERT_EQ(run.wait_for(30s), std::future_status::ready);
   const testing::RunResult result = run.get();
-  EXPECT_EQ(result.exitCode, 255);
+  EXPECT_EQ(result.exitCode, 255) << result.standardError;
   EXPECT_FALSE(testing::HasWindow(server_.DisplayName(), kWindowTitle));
 }
 
