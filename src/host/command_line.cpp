@@ -27,6 +27,10 @@ constexpr std::array kClocks = {
     Choice<ClockKind>{"virtual", ClockKind::Virtual},
     Choice<ClockKind>{"real", ClockKind::Real},
 };
+constexpr std::array kScalings = {
+    Choice<bool>{"sharp", false},
+    Choice<bool>{"nearest", true},
+};
 constexpr std::array kColours = {
     Choice<ColourDepth>{"24bit", ColourDepth::TrueColour},
     Choice<ColourDepth>{"256", ColourDepth::Palette256},
@@ -137,7 +141,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       continue;
     }
     if (name != "--display" && name != "--keys" && name != "--snapshots" && name != "--clock" &&
-        name != "--colors")
+        name != "--colors" && name != "--scaling")
       return fail("unknown option '" + PrintableText(argument) + "'");
     if (!hasValue || value.empty())
       return fail("option '" + std::string(name) + "' needs a value (" + std::string(name) +
@@ -154,6 +158,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (name == "--colors") {
       if (!Pick(kColours, value, options.colours))
         return fail("option '--colors' takes 24bit, 256 or 16, not '" + PrintableText(value) + "'");
+    } else if (name == "--scaling") {
+      if (!Pick(kScalings, value, options.nearestScaling))
+        return fail("option '--scaling' takes sharp or nearest, not '" + PrintableText(value) +
+                    "'");
     } else if (name == "--keys") {
       options.keys = std::filesystem::path(value);
     } else {
@@ -176,6 +184,7 @@ std::string UsageText() {
          "  --snapshots=DIR   write snapshots of the machine into DIR\n"
          "  --clock=KIND      headless only: virtual (default) or real\n"
          "  --colors=DEPTH    terminal only: 24bit, 256 or 16 (default: ask the terminal)\n"
+         "  --scaling=KIND    window only: sharp (default) or nearest\n"
          "\n"
          "The door, for a BBS that runs zdnapp for one caller:\n"
          "  --dropfile=PATH   the board's DOOR32.SYS, DOOR.SYS or DORINFOn.DEF\n"
@@ -195,8 +204,8 @@ std::string UsageText() {
          "3 when a key script runs out; 248 when no display could be opened or it was\n"
          "lost; 249 when a snapshot could not be written; 251 when the door's caller hung\n"
          "up; 252 when the caller's time ran out; 253 after too long without a key; 255\n"
-         "after Ctrl+Break or Ctrl+C; 128+N after signal N; else the run-time error's\n"
-         "code, the system's error number (28 for a full disk).\n";
+         "after Ctrl+Break, Ctrl+C or a close of the window; 128+N after signal N; else\n"
+         "the run-time error's code, the system's error number (28 for a full disk).\n";
 }
 
 std::string VersionText() {

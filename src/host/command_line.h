@@ -35,6 +35,7 @@ struct Options {
   std::optional<ClockKind> clock;
   ColourDepth colours = ColourDepth::Guess;
   DoorOptions door;
+  bool nearestScaling = false;  // the window: plain nearest-neighbour instead of sharp scaling
   bool help = false;
   bool version = false;
 };

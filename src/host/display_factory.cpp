@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "displays/headless/headless.h"
 
 #ifdef ZDN_DOOR_DISPLAY
@@ -14,6 +16,7 @@
 #endif
 #ifdef ZDN_WINDOW_DISPLAY
 #include "displays/window/window.h"
+#include "machine/exit_chain.h"
 #endif
 #ifdef ZDN_WEB_DISPLAY
 #include "displays/web/web_display.h"
@@ -46,9 +49,11 @@ bool TakeRealClockDisplay(std::unique_ptr<Display> display, std::string error,
 }
 
 #ifdef ZDN_WINDOW_DISPLAY
-bool OpenWindow(DisplayOpening& opening) {
+bool OpenWindow(const Options& options, DisplayOpening& opening) {
   std::string error;
-  std::unique_ptr<Display> display = MakeWindowDisplay(error);
+  WindowSettings settings;
+  settings.scaling = options.nearestScaling ? WindowScaling::Nearest : WindowScaling::Sharp;
+  std::unique_ptr<Display> display = MakeWindowDisplay(error, std::move(settings));
   return TakeRealClockDisplay(std::move(display), std::move(error), opening);
 }
 #endif
@@ -107,7 +112,7 @@ DisplayOpening OpenDisplay(const Options& options) {
       return opening;
     case DisplayChoice::Window:
 #ifdef ZDN_WINDOW_DISPLAY
-      OpenWindow(opening);
+      OpenWindow(options, opening);
 #else
       opening.error = HostError::NoDisplay(
           "this zdnapp is built without the window display; use --display=terminal");
@@ -122,7 +127,12 @@ DisplayOpening OpenDisplay(const Options& options) {
 #endif
 #ifdef ZDN_WINDOW_DISPLAY
       // Auto: a window wherever a video display can be had.
-      if (options.display == DisplayChoice::Auto && OpenWindow(opening)) return opening;
+      if (options.display == DisplayChoice::Auto && OpenWindow(options, opening)) return opening;
+      // A desktop that would not take a window is worth a line; no desktop at all is not.
+      if (options.display == DisplayChoice::Auto && opening.error &&
+          !opening.error.message.starts_with("no display"))
+        std::fprintf(stderr, "zdnapp: %s; showing the terminal instead\n",
+                     opening.error.message.c_str());
       opening.error = {};
 #endif
       // Auto: a person at a terminal is running the program.

@@ -6,11 +6,11 @@
 #include <string>
 #include <utility>
 
+#include "machine/exit_chain.h"
+
 namespace zdn {
 
 inline constexpr int kBadCommandLineExitCode = 2;
-// No display could be opened for the run (no video display for a window, no terminal).
-inline constexpr int kNoDisplayExitCode = 248;
 // A requested snapshot could not be written.
 inline constexpr int kSnapshotFailureExitCode = 249;
 
@@ -27,7 +27,7 @@ struct HostError {
     return {std::move(message), kBadCommandLineExitCode, true};
   }
   static HostError NoDisplay(std::string message) {
-    return {std::move(message), kNoDisplayExitCode};
+    return {std::move(message), kDisplayLostExitCode};
   }
   static HostError SnapshotFailure(std::string message) {
     return {std::move(message), kSnapshotFailureExitCode};

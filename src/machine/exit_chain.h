@@ -61,6 +61,9 @@ void IoCheck(CodeLocation where = CodeLocation::Here());
 inline constexpr int kOutOfMemory = 203;
 // The exit code after Ctrl+Break.
 inline constexpr int kBreakExitCode = 255;
+// The exit code when no display could be opened (no video display for a window, no terminal),
+// or the one in use was lost (the X server gone, the terminal hung up).
+inline constexpr int kDisplayLostExitCode = 248;
 // The exit code when the key script runs out while the program waits for a key.
 inline constexpr int kOutOfKeysExitCode = 3;
 

@@ -21,9 +21,6 @@ namespace {
 
 // 60 frames a second at most, however fast the machine's frames go by.
 constexpr MachineTime kShortestFrameGap = 1'000'000'000 / 60;
-// The terminal went away or could not be had (the exit status of a lost display).
-constexpr int kDisplayLostExitCode = 248;
-
 std::string SizeNotice(TerminalSize size) {
   std::string notice = "This terminal is " + std::to_string(size.columns) + " x " +
                        std::to_string(size.rows) + ": make the terminal at least " +

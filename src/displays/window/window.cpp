@@ -8,9 +8,11 @@
 #include <thread>
 
 #include "displays/render/renderer.h"
+#include "displays/window/window_connection.h"
 #include "displays/window/window_display.h"
 #include "displays/window/window_keys.h"
 #include "machine/cp437.h"
+#include "machine/exit_chain.h"
 #include "machine/host_output.h"
 
 namespace zdn {
@@ -22,12 +24,10 @@ constexpr MachineTime kPumpInterval = Milliseconds(2);
 constexpr MachineTime kShortestEventWait = Milliseconds(1);
 constexpr MachineTime kLongestEventWait = Milliseconds(1000);
 
-void WriteToTerminal(const std::filesystem::path& terminal, const std::string& text) {
-  if (terminal.empty() || text.empty()) return;
-  const int fd = ::open(terminal.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_APPEND);
-  if (fd < 0) return;  // started without a terminal: nothing to keep in sight
-  WriteAll(fd, text);
-  ::close(fd);
+// The terminal the program was started from, for the last page's rows; -1 without one.
+int OpenTerminal(const std::filesystem::path& terminal) {
+  if (terminal.empty()) return -1;
+  return ::open(terminal.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_APPEND);
 }
 
 }  // namespace
@@ -37,50 +37,97 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(std::string& error, WindowSet
   // while the program waits for a key.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // Without a runtime folder no Wayland compositor can be reached, and asking for one only
-  // prints a complaint on the terminal.
-  if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("XDG_RUNTIME_DIR") == nullptr)
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+  // Only window systems: SDL would otherwise go on to the console's own framebuffer (kmsdrm),
+  // taking the physical screen from whoever uses it, when there is no desktop. Without a
+  // runtime folder no Wayland compositor can be reached, and asking for one only prints a
+  // complaint on the terminal.
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER,
+                std::getenv("XDG_RUNTIME_DIR") == nullptr ? "x11" : "x11,wayland");
+  std::unique_ptr<WindowDisplay> display(new WindowDisplay(std::move(settings)));
+  display->suspend_.Take();  // before SDL starts a thread
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no video display for a window: ") + SDL_GetError();
+    const std::string reason = SDL_GetError();
+    error =
+        "no display for a window (" + (reason.empty() ? std::string("none found") : reason) + ")";
     return nullptr;
   }
   // SDL falls back on drivers that draw into memory, which nobody would see.
   const char* driverName = SDL_GetCurrentVideoDriver();
   const std::string_view driver = driverName != nullptr ? driverName : "";
   if (driver == "offscreen" || driver == "dummy") {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    error = "no video display for a window";
+    error = "no display for a window";
     return nullptr;
   }
-  std::unique_ptr<WindowDisplay> display(new WindowDisplay(std::move(settings)));
-  error = display->screen_.Open();
+  error = display->screen_.Open(display->settings_.scaling);
   if (!error.empty()) return nullptr;
+  WatchConnection(display->screen_.Window());
   return display;
 }
 
 WindowDisplay::~WindowDisplay() {
+  suspend_.Release();
+  // On a lost connection every call to the window system would hang or fail; the process
+  // ends soon.
+  if (ConnectionLost()) {
+    screen_.Abandon();
+    return;
+  }
   screen_.Close();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // After a run, SDL's video stays up until the process ends: shutting it down puts Xlib's own
+  // error handler back, which ends the process with status 1 on a late reply about the window
+  // just destroyed (SDL wakes its event wait through a second connection aimed at it).
+  if (!started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void WindowDisplay::Start(Machine& machine) {
   started_ = true;
   screen_.Reveal();
+  suspend_.Arm();
   PumpEvents(machine);
 }
 
 void WindowDisplay::Stop(const Machine& machine) {
   if (stopped_) return;
   stopped_ = true;
+  suspend_.Release();
+  if (ConnectionLost()) return;
+  const int terminal = started_ ? OpenTerminal(settings_.terminal) : -1;
+  if (terminal < 0 && started_ && !ended_) StayUntilKeyOrClose(machine);
   screen_.Close();
-  if (started_) WriteToTerminal(settings_.terminal, PageTextUpToCursor(machine));
+  if (terminal >= 0) {
+    WriteAll(terminal, PageTextUpToCursor(machine));
+    ::close(terminal);
+  }
+}
+
+void WindowDisplay::StayUntilKeyOrClose(const Machine& machine) {
+  RenderMachine(machine, picture_);
+  screen_.Damaged();
+  screen_.Show(picture_);
+  SDL_Event event;
+  while (!ConnectionLost() && SDL_WaitEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+      case SDL_KEYDOWN:
+        return;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen_.OutputChanged();
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) screen_.Damaged();
+        screen_.Show(picture_);
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 void WindowDisplay::Poll(Machine& machine) {
   changedSinceCheck_ = true;
   PumpEvents(machine);
   ShowIfDue(machine);
+  PumpEvents(machine);  // a display lost while drawing
 }
 
 void WindowDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) {
@@ -92,6 +139,7 @@ void WindowDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOn
     if (pumpNow || wall - lastPump_ >= kPumpInterval) PumpEvents(machine);
     if (wakeOnInput && (machine.keyboard.HasCode() || machine.keyboard.BreakRequested())) return;
     const MachineTime lookAgain = ShowIfDue(machine);
+    if (ConnectionLost()) PumpEvents(machine);
     if (wall >= deadline) return;
 
     const MachineTime rest = std::min(deadline, lookAgain) - machine.clock.WallNow();
@@ -110,19 +158,33 @@ void WindowDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOn
 void WindowDisplay::PumpEvents(Machine& machine) {
   lastPump_ = machine.clock.WallNow();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(machine, event);
+  while (!ConnectionLost() && SDL_PollEvent(&event)) HandleEvent(machine, event);
+  if (ConnectionLost())
+    EndRun(kDisplayLostExitCode, "zdnapp: lost the connection to " + ConnectionName());
+  // A close has no counterpart on DOS: it ends the run at once, whatever the program is doing.
+  if (closeRequested_) EndRun(kBreakExitCode, {});
+  if (suspend_.StopIfRequested(machine.clock)) {
+    lastPump_ = machine.clock.WallNow();
+    screen_.Damaged();
+  }
+}
+
+void WindowDisplay::EndRun(int code, std::string line) {
+  ended_ = true;
+  RunExitSteps();
+  throw ProgramTermination{code, {}, std::move(line)};
 }
 
 void WindowDisplay::HandleEvent(Machine& machine, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      machine.keyboard.RequestBreak();  // closing the window is Ctrl+Break
+      if (!CheckWaylandConnection(screen_.Window())) closeRequested_ = true;
       break;
     case SDL_WINDOWEVENT:
       if (event.window.windowID != screen_.WindowId()) break;
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          machine.keyboard.RequestBreak();
+          closeRequested_ = true;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           screen_.OutputChanged();
@@ -137,7 +199,9 @@ void WindowDisplay::HandleEvent(Machine& machine, const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN: {
-      const WindowKey key = MapKeyDown(event.key.keysym.sym, event.key.keysym.mod);
+      const SDL_Keysym& pressed = event.key.keysym;
+      textHeldBack_ = HoldsBackText(pressed.mod);
+      const WindowKey key = MapKeyDown(pressed.scancode, pressed.sym, pressed.mod);
       switch (key.kind) {
         case WindowKey::Kind::Key:
           machine.keyboard.Push(key.key);
@@ -154,6 +218,9 @@ void WindowDisplay::HandleEvent(Machine& machine, const SDL_Event& event) {
       break;
     }
     case SDL_TEXTINPUT:
+      // The letter a layout puts on a key pressed with Ctrl or Alt (a Cyrillic one, say) is
+      // no text: the key press made its own code.
+      if (textHeldBack_) break;
       for (const char code : TypedCodes(event.text.text))
         machine.keyboard.Push(KeyStroke::Character(static_cast<std::uint8_t>(code)));
       break;

@@ -7,18 +7,22 @@
 #include <memory>
 #include <string>
 
+#include "displays/window/window_scale.h"
 #include "machine/display.h"
 
 namespace zdn {
 
 struct WindowSettings {
   // Where the last page's rows go when the window closes at the end: the terminal the
-  // program was started from. Nothing is written when it cannot be opened.
+  // program was started from. Without one (a start from the desktop's menu) the window stays
+  // instead, showing the last page, until a key or a close.
   std::filesystem::path terminal = "/dev/tty";
+  WindowScaling scaling = WindowScaling::Sharp;
 };
 
 // Opens SDL's video and a hidden window, shown when the console starts; null, with the reason
-// in `error`, when no video display can be had.
+// in `error`, when no video display can be had. Closing the window ends the run at once, with
+// Ctrl+Break's status; losing the display ends it with kDisplayLostExitCode.
 std::unique_ptr<Display> MakeWindowDisplay(std::string& error, WindowSettings settings = {});
 
 }  // namespace zdn

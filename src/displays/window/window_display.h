@@ -10,6 +10,7 @@
 #include "displays/render/shown_picture.h"
 #include "displays/window/window.h"
 #include "displays/window/window_screen.h"
+#include "displays/window/window_suspend.h"
 
 namespace zdn {
 
@@ -26,15 +27,25 @@ class WindowDisplay final : public Display {
 
  private:
   explicit WindowDisplay(WindowSettings settings) : settings_(std::move(settings)) {}
+  // Takes in the window system's events; ends the run when the window was closed or the
+  // display lost.
   void PumpEvents(Machine& machine);
   void HandleEvent(Machine& machine, const SDL_Event& event);
+  [[noreturn]] void EndRun(int code, std::string line);
+  // After the end, with no terminal to leave the last page on: the window shows it until a
+  // key or a close.
+  void StayUntilKeyOrClose(const Machine& machine);
   // At a frame boundary: shows the machine if its picture changed. Returns when to look again.
   MachineTime ShowIfDue(Machine& machine);
 
   WindowSettings settings_;
+  SuspendWatch suspend_;
   WindowScreen screen_;
   bool started_ = false;
   bool stopped_ = false;
+  bool closeRequested_ = false;
+  bool ended_ = false;         // the run was ended by the window: nothing to stay for
+  bool textHeldBack_ = false;  // the last key press was with Ctrl or Alt
   MachineTime lastPump_ = -1;
 
   ShownPicture shown_;               // what is on show

@@ -38,21 +38,31 @@ constexpr std::array kKeypad = {
     KeyName{SDLK_KP_PERIOD, "Del"},
 };
 
+// The PC's scan codes of the letter keys, A to Z by their place on a US keyboard.
+constexpr std::array<std::uint8_t, 26> kLetterScanCodes = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
+};
+
 WindowKey Named(std::string_view name) {
   return {WindowKey::Kind::Key, KeyByName(name).value_or(KeyStroke{})};
 }
 
 }  // namespace
 
-WindowKey MapKeyDown(SDL_Keycode key, std::uint16_t modifiers) {
+WindowKey MapKeyDown(SDL_Scancode position, SDL_Keycode key, std::uint16_t modifiers) {
   const bool ctrl = (modifiers & KMOD_CTRL) != 0;
-  const bool alt = (modifiers & KMOD_ALT) != 0;
-  if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt)
+  const bool alt = (modifiers & KMOD_LALT) != 0;
+  if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0)
     return {WindowKey::Kind::ToggleFullScreen};
-  if (ctrl && (key == SDLK_PAUSE || key == SDLK_c)) return {WindowKey::Kind::Break};
-  if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z)
+  const bool letter = position >= SDL_SCANCODE_A && position <= SDL_SCANCODE_Z;
+  const int index = letter ? position - SDL_SCANCODE_A : 0;
+  if (ctrl && (key == SDLK_PAUSE || position == SDL_SCANCODE_C)) return {WindowKey::Kind::Break};
+  if (ctrl && !alt && letter)
+    return {WindowKey::Kind::Key, KeyStroke::Character(static_cast<std::uint8_t>(index + 1))};
+  if (alt && !ctrl && letter)
     return {WindowKey::Kind::Key,
-            KeyStroke::Character(static_cast<std::uint8_t>(key - SDLK_a + 1))};
+            KeyStroke::Extended(kLetterScanCodes[static_cast<std::size_t>(index)])};
   for (const auto& named : kKeys)
     if (named.key == key) return Named(named.name);
   if ((modifiers & KMOD_NUM) == 0)
@@ -61,8 +71,17 @@ WindowKey MapKeyDown(SDL_Keycode key, std::uint16_t modifiers) {
   return {};
 }
 
+bool HoldsBackText(std::uint16_t modifiers) {
+  return (modifiers & (KMOD_CTRL | KMOD_LALT)) != 0;
+}
+
 std::string TypedCodes(std::string_view utf8) {
-  return Utf8ToCp437(utf8, '?');
+  std::string codes = Utf8ToCp437(utf8, '?');
+  for (char& code : codes) {
+    const auto byte = static_cast<std::uint8_t>(code);
+    if (byte < 0x20 || byte == 0x7F) code = '?';
+  }
+  return codes;
 }
 
 }  // namespace zdn

@@ -24,10 +24,18 @@ struct WindowKey {
 };
 
 // A key press. Keys with characters of their own arrive as text input instead, apart from
-// Enter, Esc, Backspace, Tab and Ctrl+letter, which have control codes.
-WindowKey MapKeyDown(SDL_Keycode key, std::uint16_t modifiers);
+// Enter, Esc, Backspace, Tab, Ctrl+letter and Alt+letter. Ctrl+letter and Alt+letter go by
+// the key's place on the keyboard (`position`), as the PC's keyboard sends them, whatever
+// letter the layout puts there: Ctrl+C breaks under a Cyrillic layout too.
+WindowKey MapKeyDown(SDL_Scancode position, SDL_Keycode key, std::uint16_t modifiers);
 
-// Typed text (UTF-8) as the code page 437 codes it types; a character outside it types "?".
+// Whether a key press with these modifiers types no text: Ctrl and (left) Alt make keys of
+// their own. The right Alt is AltGr on many layouts, and types what the layout says.
+bool HoldsBackText(std::uint16_t modifiers);
+
+// Typed text (UTF-8) as the code page 437 codes it types. A character outside it types "?",
+// and so does one whose code is a control code (the VGA's pictures for 01h-1Fh and 7Fh), which
+// would act as a control key: a typed arrow would be Esc.
 std::string TypedCodes(std::string_view utf8);
 
 }  // namespace zdn

@@ -1,26 +1,50 @@
 #include "displays/window/window_screen.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
+
+#include "displays/window/window_icon.h"
 
 namespace zdn {
 namespace {
 
 constexpr int kUnitWidth = 640, kUnitHeight = 480;
-
-// The largest whole multiple of 640 x 480 that fits the desktop.
-int StartScale() {
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  return std::max(1, std::min(usable.w / kUnitWidth, usable.h / kUnitHeight));
-}
+// Room for the frame a window manager puts round the window (title bar and borders), which is
+// known only once the window is on show.
+constexpr int kFrameWidth = 16, kFrameHeight = 64;
 
 SDL_Window* MakeWindow() {
-  const int scale = StartScale();
-  return SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                          scale * kUnitWidth, scale * kUnitHeight,
+  SDL_Rect usable{};
+  SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                 kUnitWidth, kUnitHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+    place = FirstWindowPlace(usable);
+  return SDL_CreateWindow(kWindowTitle, place.x, place.y, place.w, place.h,
                           SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+}
+
+// Whether a graphics card may draw OpenGL: a render node of the kernel's graphics driver that
+// this user may open. Without one Mesa would only draw on the processor.
+bool GraphicsCardAvailable() {
+  const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (software != nullptr && *software != '\0' && std::string_view(software) != "0") return false;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("renderD") && ::access(entry.path().c_str(), R_OK | W_OK) == 0)
+      return true;
+  }
+  return false;
+}
+
+std::string DriverName() {
+  const char* name = SDL_GetCurrentVideoDriver();
+  return name != nullptr ? name : "video";
 }
 
 // Whether the renderer's OpenGL is drawn by the processor (Mesa's llvmpipe and kin).
@@ -54,17 +78,50 @@ std::pair<int, int> ChangedRows(const Picture& before, const Picture& after) {
 
 }  // namespace
 
-std::string WindowScreen::Open() {
-  window_ = MakeWindow();
-  if (window_ == nullptr) return std::string("cannot open a window: ") + SDL_GetError();
-  if (!OpenRenderer()) {
-    // The surface of a fresh window, straight to the window system rather than through
-    // another emulated OpenGL.
-    SDL_DestroyWindow(window_);
+SDL_Rect FirstWindowPlace(const SDL_Rect& usable) {
+  const int room = std::max(usable.w - kFrameWidth, 1);
+  const int roomDown = std::max(usable.h - kFrameHeight, 1);
+  const int scale = std::min(room / kUnitWidth, roomDown / kUnitHeight);
+  SDL_Rect place{0, 0, scale * kUnitWidth, scale * kUnitHeight};
+  if (scale < 1) {
+    const Viewport fit = FitFourByThree(room, roomDown);
+    place.w = fit.width;
+    place.h = fit.height;
+  }
+  place.x = usable.x + (usable.w - place.w) / 2;
+  place.y = usable.y + std::max(0, (usable.h - place.h - kFrameHeight) / 2 + kFrameHeight / 2);
+  return place;
+}
+
+std::string WindowScreen::Open(WindowScaling scaling) {
+  scaling_ = scaling;
+  auto cannotOpen = [] { return std::string("cannot open a window: ") + SDL_GetError(); };
+  if (GraphicsCardAvailable()) {
+    window_ = MakeWindow();
+    if (window_ == nullptr) return cannotOpen();
+    if (!OpenRenderer()) {
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+    }
+  }
+  if (window_ == nullptr) {
+    // The window's own surface, straight to the window system without OpenGL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = MakeWindow();
-    if (window_ == nullptr) return std::string("cannot open a window: ") + SDL_GetError();
+    if (window_ == nullptr) return cannotOpen();
+    if (SDL_GetWindowSurface(window_) == nullptr) {
+      // No surface without OpenGL on this driver: whatever renderer it has, emulated or not.
+      SDL_DestroyWindow(window_);
+      SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+      window_ = MakeWindow();
+      if (window_ == nullptr) return cannotOpen();
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+      if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+      if (renderer_ == nullptr)
+        return "cannot draw in a window on the " + DriverName() + " display: " + SDL_GetError();
+    }
   }
+  SetWindowIcon(window_);
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
     refreshPeriod_ = 1'000'000'000 / mode.refresh_rate;
@@ -100,8 +157,15 @@ void WindowScreen::Close() {
 
 void WindowScreen::ToggleFullScreen() {
   if (window_ == nullptr) return;
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const std::uint32_t flags = SDL_GetWindowFlags(window_);
+  if ((flags & SDL_WINDOW_FULLSCREEN) != 0) {
+    SDL_SetWindowFullscreen(window_, 0);
+    // Back as it was: a maximised window comes back maximised, not at its size before.
+    if (maximisedBeforeFullScreen_) SDL_MaximizeWindow(window_);
+  } else {
+    maximisedBeforeFullScreen_ = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   layoutDue_ = true;
 }
 
@@ -126,13 +190,13 @@ void WindowScreen::Layout(const Picture& picture) {
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   }
   view_ = view;
-  scaler_ = NearestScaler(picture.width, picture.height, view.width, view.height);
+  scaler_ = WindowScaler(picture.width, picture.height, view.width, view.height, scaling_);
   shown_ = Picture{};  // nothing of it is drawn yet
   layoutDue_ = false;
   presentDue_ = true;
 }
 
-bool WindowScreen::Draw(const Picture& picture, int first, int last, NearestScaler::Rows& rows) {
+bool WindowScreen::Draw(const Picture& picture, int first, int last, WindowScaler::Rows& rows) {
   rows = scaler_.RowsShowing(first, last);
   const int height = rows.end - rows.begin;
   if (height <= 0) return true;
@@ -174,7 +238,7 @@ void WindowScreen::Show(const Picture& picture) {
 
   const auto [first, last] = ChangedRows(shown_, picture);
   if (first == last && !presentDue_) return;
-  NearestScaler::Rows rows;
+  WindowScaler::Rows rows;
   if (!Draw(picture, first, last, rows)) {
     layoutDue_ = true;
     return;

@@ -1,10 +1,12 @@
-// The window itself: the machine's picture at 4:3, nearest-neighbour, centred on black. The
+// The window itself: the machine's picture at 4:3, sharply scaled, centred on black. The
 // scaling is done here, row by row, so that only rows that changed are scaled and sent again
 // (a blinking cursor costs a few rows), and so that the dots shown are known exactly.
 //
 // With a graphics card the picture goes through an SDL renderer that presents with vsync.
-// Where OpenGL would only be emulated on the processor, the window's own surface takes the
-// changed rows instead, which costs a small fraction of drawing the whole window each time.
+// Without one, OpenGL is never loaded where the window's own surface can be had (an emulated
+// OpenGL costs tens of megabytes and dozens of threads): the surface takes the changed rows
+// instead, which costs a small fraction of drawing the whole window each time. Where there is
+// no surface (SDL's Wayland driver has none), any renderer SDL has draws.
 #pragma once
 
 #include <SDL.h>
@@ -14,10 +16,16 @@
 
 #include "displays/render/picture.h"
 #include "displays/render/scale.h"
+#include "displays/window/window_scale.h"
 
 namespace zdn {
 
 inline constexpr const char* kWindowTitle = "ZaRDoNi Application Generator";
+
+// Where the first window goes on a desktop whose usable part is `usable`: the largest whole
+// multiple of 640 x 480 that fits with room for the window manager's frame, or on a smaller
+// desktop the largest 4:3 size that does; centred.
+SDL_Rect FirstWindowPlace(const SDL_Rect& usable);
 
 class WindowScreen {
  public:
@@ -27,9 +35,13 @@ class WindowScreen {
   ~WindowScreen() { Close(); }
 
   // Makes the window, hidden until Reveal; returns an empty string or what went wrong.
-  std::string Open();
+  std::string Open(WindowScaling scaling);
   void Reveal();
   void Close();
+  // The window system is gone: forgets the window without a word to it, which would only wait
+  // for answers that never come.
+  void Abandon() { texture_ = nullptr, renderer_ = nullptr, surface_ = nullptr, window_ = nullptr; }
+  SDL_Window* Window() const { return window_; }
   std::uint32_t WindowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
   void ToggleFullScreen();
@@ -49,7 +61,7 @@ class WindowScreen {
   bool OpenRenderer();
   void Layout(const Picture& picture);
   // Scales source rows [first, last) to where they are shown; false if that failed.
-  bool Draw(const Picture& picture, int first, int last, NearestScaler::Rows& rows);
+  bool Draw(const Picture& picture, int first, int last, WindowScaler::Rows& rows);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // null: the window's surface is drawn on
@@ -57,7 +69,9 @@ class WindowScreen {
   SDL_Surface* surface_ = nullptr;    // the window's, owned by SDL
   std::vector<PackedRgb> converted_;  // rows on their way to a surface of another format
   Viewport view_;
-  NearestScaler scaler_;
+  WindowScaling scaling_ = WindowScaling::Sharp;
+  WindowScaler scaler_;
+  bool maximisedBeforeFullScreen_ = false;
   Picture shown_;  // the picture in the texture or on the surface
   bool layoutDue_ = true;
   bool presentDue_ = true;

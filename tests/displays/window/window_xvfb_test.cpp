@@ -1,5 +1,6 @@
 // One real window on a virtual X server: what it shows must be the renderer's picture of the
-// same moment, dot for dot, scaled as the window scales.
+// same moment, dot for dot, scaled as the window scales (sharp scaling, at a size that is a
+// whole multiple across and at one that is not).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,13 +11,14 @@
 
 #include "displays/render/png_file.h"
 #include "displays/render/renderer.h"
-#include "displays/render/scale.h"
 #include "displays/window/window.h"
+#include "displays/window/window_scale.h"
 #include "displays/window/window_screen.h"
 #include "host/key_script.h"
 #include "host/script_player.h"
 #include "host/snapshot.h"
 #include "machine/console.h"
+#include "machine/exit_chain.h"
 #include "machine/vga_kit.h"
 #include "support/platform_fixture.h"
 #include "support/run_zdnapp.h"
@@ -33,9 +35,11 @@ namespace {
 
 using testing::VirtualXServer;
 
-// The screen takes two whole 640 x 480 units, so the first window is 1280 x 960.
-constexpr int kXScreenWidth = 1400, kXScreenHeight = 1000;
+// The screen takes two whole 640 x 480 units with a window's frame, so the first window is
+// 1280 x 960; the text page's 720 dots across go 1.78 times into it, and twice into 1440.
+constexpr int kXScreenWidth = 1500, kXScreenHeight = 1100;
 constexpr int kWindowWidth = 1280, kWindowHeight = 960;
+constexpr int kWholeWidth = 1440, kWholeHeight = 1080;
 
 // Differences between two pictures, with the first one for the failure message.
 ::testing::AssertionResult SamePicture(const Picture& shown, const Picture& expected) {
@@ -79,10 +83,10 @@ class WindowXvfbTest : public ::testing::Test {
 
   // Lets the window run to the middle of a blink half, so that its last picture is of the
   // half now under way, then compares the screen with the renderer's picture of this moment.
-  ::testing::AssertionResult ShowsTheMachine() {
+  ::testing::AssertionResult ShowsTheMachine(int width = kWindowWidth, int height = kWindowHeight) {
     const std::int64_t half = FrameAt(pc.clock.Now()) / kBlinkHalfFrames + 2;
     WaitUntil(FrameStart(half * kBlinkHalfFrames + kBlinkHalfFrames / 2));
-    const Picture expected = ScaleNearest(RenderMachine(pc), kWindowWidth, kWindowHeight);
+    const Picture expected = ScaleForWindow(RenderMachine(pc), width, height);
     ::testing::AssertionResult result = ::testing::AssertionFailure() << "no window";
     // The X server may take a moment to draw the last picture it was sent.
     for (int attempt = 0; attempt < 5 && !result; ++attempt) {
@@ -97,7 +101,7 @@ class WindowXvfbTest : public ::testing::Test {
   std::filesystem::path folder_;
 };
 
-TEST_F(WindowXvfbTest, ShowsWhatTheRendererDrawsAndEndsWithCtrlBreakWhenClosed) {
+TEST_F(WindowXvfbTest, ShowsWhatTheRendererDrawsAndEndsAtOnceWhenClosed) {
   testing::ResetPlatform(false);
   pc.clock = MachineClock(ClockKind::Real);
   std::string error;
@@ -143,6 +147,11 @@ TEST_F(WindowXvfbTest, ShowsWhatTheRendererDrawsAndEndsWithCtrlBreakWhenClosed) 
   MoveCursor(18, 3);
   EXPECT_TRUE(ShowsTheMachine());
   EXPECT_TRUE(ShowsTheMachine());  // and the other blink half
+  ASSERT_TRUE(
+      testing::ResizeWindow(server_.DisplayName(), kWindowTitle, kWholeWidth, kWholeHeight));
+  EXPECT_TRUE(ShowsTheMachine(kWholeWidth, kWholeHeight));
+  ASSERT_TRUE(
+      testing::ResizeWindow(server_.DisplayName(), kWindowTitle, kWindowWidth, kWindowHeight));
 
   // Graphics mode through the colour registers.
   SetMode13h();
@@ -152,15 +161,20 @@ TEST_F(WindowXvfbTest, ShowsWhatTheRendererDrawsAndEndsWithCtrlBreakWhenClosed) 
   pc.dac[3 * 7] = 63;
   EXPECT_TRUE(ShowsTheMachine());
 
-  // Closing the window is Ctrl+Break; at the end the last page's rows up to the cursor go to
-  // the terminal.
+  // Closing the window ends the run at once, with Ctrl+Break's status; the last page's rows
+  // up to the cursor go to the terminal.
   SetTextMode();
   WriteLine("Coded by: somebody");
   WriteText("  last  ");
   WaitUntil(pc.clock.Now() + Milliseconds(100));
   ASSERT_TRUE(testing::AskWindowToClose(server_.DisplayName(), kWindowTitle));
-  pc.display->RunUntil(pc, pc.clock.Now() + Milliseconds(10'000), true);
-  EXPECT_TRUE(pc.keyboard.BreakRequested());
+  int endedWith = -1;
+  try {
+    pc.display->RunUntil(pc, pc.clock.Now() + Milliseconds(10'000), false);
+  } catch (const ProgramTermination& termination) {
+    endedWith = termination.exitCode;
+  }
+  EXPECT_EQ(endedWith, kBreakExitCode);
   display->Stop(pc);
   EXPECT_FALSE(testing::GrabWindow(server_.DisplayName(), kWindowTitle));
   EXPECT_EQ(testing::ReadFileBytes(terminal), "Coded by: somebody\n  last\n");

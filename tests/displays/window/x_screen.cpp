@@ -1,5 +1,6 @@
 #include "x_screen.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -24,11 +25,14 @@ struct DisplayCloser {
 };
 using Connection = std::unique_ptr<::Display, DisplayCloser>;
 
-Window FindWindow(::Display* display, const std::string& title) {
+// The window with this title under `under`, looked for two levels down: a window manager
+// puts each window into a frame of its own.
+Window FindWindow(::Display* display, const std::string& title, Window under = 0, int depth = 2) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   Window found = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  if (under == 0) under = DefaultRootWindow(display);
+  if (!XQueryTree(display, under, &root, &parent, &children, &count)) return 0;
   for (unsigned i = 0; i < count && found == 0; ++i) {
     char* name = nullptr;
     if (XFetchName(display, children[i], &name) && name != nullptr) {
@@ -36,6 +40,8 @@ Window FindWindow(::Display* display, const std::string& title) {
       XFree(name);
     }
   }
+  for (unsigned i = 0; i < count && found == 0 && depth > 1; ++i)
+    found = FindWindow(display, title, children[i], depth - 1);
   if (children != nullptr) XFree(children);
   return found;
 }
@@ -51,6 +57,14 @@ VirtualXServer::~VirtualXServer() {
   ::kill(pid_, SIGTERM);
   int status = 0;
   ::waitpid(pid_, &status, 0);
+}
+
+void VirtualXServer::Kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
 }
 
 VirtualXServer::Started VirtualXServer::Start(int width, int height, std::string& error) {
@@ -101,7 +115,8 @@ VirtualXServer::Started VirtualXServer::Start(int width, int height, std::string
 std::optional<Picture> GrabWindow(const std::string& displayName, const std::string& title) {
   Connection display(XOpenDisplay(displayName.c_str()));
   if (!display) return std::nullopt;
-  const Window window = FindWindow(display.get(), title);
+  const Window window =
+      title.empty() ? DefaultRootWindow(display.get()) : FindWindow(display.get(), title);
   XWindowAttributes attributes{};
   if (window == 0 || !XGetWindowAttributes(display.get(), window, &attributes)) return std::nullopt;
   XImage* image = XGetImage(display.get(), window, 0, 0, static_cast<unsigned>(attributes.width),
@@ -139,6 +154,96 @@ bool AskWindowToClose(const std::string& displayName, const std::string& title) 
   const bool sent = XSendEvent(display.get(), window, False, NoEventMask, &event) != 0;
   XSync(display.get(), False);
   return sent;
+}
+
+bool ResizeWindow(const std::string& displayName, const std::string& title, int width, int height) {
+  Connection display(XOpenDisplay(displayName.c_str()));
+  if (!display) return false;
+  const Window window = FindWindow(display.get(), title);
+  if (window == 0) return false;
+  XMoveResizeWindow(display.get(), window, 0, 0, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XSync(display.get(), False);
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display.get(), window, &attributes) && attributes.width == width &&
+        attributes.height == height)
+      return true;
+    ::usleep(20'000);
+  }
+  return false;
+}
+
+bool MaximiseWindow(const std::string& displayName, const std::string& title) {
+  Connection display(XOpenDisplay(displayName.c_str()));
+  if (!display) return false;
+  const Window window = FindWindow(display.get(), title);
+  if (window == 0) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display.get(), "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 1;  // add
+  event.xclient.data.l[1] =
+      static_cast<long>(XInternAtom(display.get(), "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] =
+      static_cast<long>(XInternAtom(display.get(), "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 1;  // from an application
+  const bool sent = XSendEvent(display.get(), DefaultRootWindow(display.get()), False,
+                               SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
+  XSync(display.get(), False);
+  return sent;
+}
+
+std::string WindowState(const std::string& displayName, const std::string& title) {
+  Connection display(XOpenDisplay(displayName.c_str()));
+  if (!display) return {};
+  const Window window = FindWindow(display.get(), title);
+  if (window == 0) return {};
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom state = XInternAtom(display.get(), "_NET_WM_STATE", False);
+  if (XGetWindowProperty(display.get(), window, state, 0, 64, False, XA_ATOM, &type, &format,
+                         &count, &after, &data) != Success)
+    return {};
+  const Atom full = XInternAtom(display.get(), "_NET_WM_STATE_FULLSCREEN", False);
+  const Atom maximised = XInternAtom(display.get(), "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  std::string found = "normal";
+  const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+  for (unsigned long i = 0; i < count; ++i) {
+    if (atoms[i] == full) found = "full screen";
+    if (atoms[i] == maximised && found == "normal") found = "maximised";
+  }
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+bool WindowManagerRunning(const std::string& displayName) {
+  Connection display(XOpenDisplay(displayName.c_str()));
+  if (!display) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom check = XInternAtom(display.get(), "_NET_SUPPORTING_WM_CHECK", False);
+  const bool found =
+      XGetWindowProperty(display.get(), DefaultRootWindow(display.get()), check, 0, 1, False,
+                         XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      count == 1;
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+bool HasWindow(const std::string& displayName, const std::string& title) {
+  Connection display(XOpenDisplay(displayName.c_str()));
+  if (!display) return false;
+  const Window window = FindWindow(display.get(), title);
+  XWindowAttributes attributes{};
+  return window != 0 && XGetWindowAttributes(display.get(), window, &attributes) &&
+         attributes.map_state == IsViewable;
 }
 
 }  // namespace zdn::testing

@@ -21,17 +21,37 @@ class VirtualXServer {
   // Starts Xvfb with one screen of this size; it picks a free display number itself.
   Started Start(int width, int height, std::string& error);
   const std::string& DisplayName() const { return name_; }
+  // Ends the server at once, as a crash would.
+  void Kill();
 
  private:
   pid_t pid_ = -1;
   std::string name_;
 };
 
-// What a top-level window with this title shows, read from the X server; nullopt if there is
-// no such window.
+// What a top-level window with this title shows (the whole screen for an empty title), read
+// from the X server; nullopt if there is no such window.
 std::optional<Picture> GrabWindow(const std::string& displayName, const std::string& title);
 
 // Asks the window with this title to close, as a window manager's close button does.
 bool AskWindowToClose(const std::string& displayName, const std::string& title);
+
+// Puts the window with this title in the corner at this size, as a person dragging it does, and
+// waits until the X server has done it.
+bool ResizeWindow(const std::string& displayName, const std::string& title, int width, int height);
+
+// Asks the window manager to maximise the window with this title, as its title bar's button
+// does.
+bool MaximiseWindow(const std::string& displayName, const std::string& title);
+
+// The window manager's state of the window with this title: "maximised", "full screen" or
+// "normal"; empty if there is no such window.
+std::string WindowState(const std::string& displayName, const std::string& title);
+
+// Whether a window manager has taken the screen over (it names itself on the root window).
+bool WindowManagerRunning(const std::string& displayName);
+
+// Whether a top-level window with this title is on show.
+bool HasWindow(const std::string& displayName, const std::string& title);
 
 }  // namespace zdn::testing

@@ -1,0 +1,24 @@
+// The window system's connection, watched. When the X server or the Wayland compositor goes
+// away, Xlib would print its own complaint and end the process with status 1 on the spot; the
+// run is ended instead by the window display, with one line that names the display.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace zdn {
+
+// Takes over what happens when the connection the window is shown through breaks.
+void WatchConnection(SDL_Window* window);
+
+// Whether it broke; after that no call may go to the window system any more.
+bool ConnectionLost();
+
+// SDL reported a quit: whether that was the Wayland compositor going away.
+bool CheckWaylandConnection(SDL_Window* window);
+
+// "the X display :0", "the Wayland display wayland-0".
+std::string ConnectionName();
+
+}  // namespace zdn

@@ -1,0 +1,63 @@
+// The window's scaling of the machine's picture to the size it is shown at. Sharp scaling
+// enlarges by the largest whole factor that fits, dot for dot, and covers only the remaining
+// fraction by blending neighbouring dots, so that every stroke of a glyph keeps the same width
+// at any window size (nearest-neighbour alone from 720 to 1280 dots makes some strokes one dot
+// wide and others two, and below 720 drops whole columns). At a whole multiple it is exactly
+// nearest-neighbour. Plain nearest-neighbour stays to be had for those who want hard edges.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "displays/render/picture.h"
+
+namespace zdn {
+
+enum class WindowScaling { Sharp, Nearest };
+
+class WindowScaler {
+ public:
+  WindowScaler() = default;
+  WindowScaler(int sourceWidth, int sourceHeight, int width, int height,
+               WindowScaling scaling = WindowScaling::Sharp);
+
+  int width() const { return static_cast<int>(columns_.size()); }
+  int height() const { return static_cast<int>(rows_.size()); }
+  int sourceWidth() const { return sourceWidth_; }
+  int sourceHeight() const { return sourceHeight_; }
+
+  // The destination rows that show anything of source rows [first, last): [begin, end).
+  struct Rows {
+    int begin = 0, end = 0;
+  };
+  Rows RowsShowing(int firstSourceRow, int lastSourceRow) const;
+
+  // Writes the destination rows that show source rows [first, last) into `destination`, whose
+  // rows are `pitch` pixels apart and whose first row is destination row `rows.begin`; returns
+  // those rows.
+  Rows Scale(const Picture& source, int firstSourceRow, int lastSourceRow, PackedRgb* destination,
+             int pitch) const;
+
+  // One destination dot along an axis: the two source dots it blends and the second one's
+  // share out of 256 (0: the first dot alone).
+  struct Tap {
+    int first = 0, second = 0;
+    unsigned share = 0;
+    bool operator==(const Tap&) const = default;
+  };
+  static std::vector<Tap> Taps(int source, int destination, WindowScaling scaling);
+
+ private:
+  void ScaleRow(const Picture& source, int sourceRow, PackedRgb* out) const;
+
+  int sourceWidth_ = 0, sourceHeight_ = 0;
+  std::vector<Tap> columns_, rows_;
+  mutable std::vector<PackedRgb> first_, second_;  // source rows scaled across
+  mutable int firstRow_ = -1, secondRow_ = -1;
+};
+
+// The whole picture scaled to width x height as the window scales it.
+Picture ScaleForWindow(const Picture& source, int width, int height,
+                       WindowScaling scaling = WindowScaling::Sharp);
+
+}  // namespace zdn

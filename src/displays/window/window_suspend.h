@@ -1,0 +1,54 @@
+// Ctrl+Z at the terminal the window was started from: the program stops as the shell expects,
+// and machine time stands still meanwhile, as in the terminal display, so that a curtain or a
+// fade goes on after `fg` where it was.
+//
+// SDL's event wait cannot be woken by a signal handler, so the stop signal is taken by a thread
+// of its own, which wakes the wait with an SDL event; the window display then stops the
+// program from the main thread, between two frames. The signal is blocked before SDL starts
+// any thread, so that every thread leaves it to that one.
+#pragma once
+
+#include <SDL.h>
+#include <pthread.h>
+
+#include <atomic>
+
+#include "machine/machine_clock.h"
+
+namespace zdn {
+
+class SuspendWatch {
+ public:
+  SuspendWatch() = default;
+  SuspendWatch(const SuspendWatch&) = delete;
+  SuspendWatch& operator=(const SuspendWatch&) = delete;
+  ~SuspendWatch() { Release(); }
+
+  // Before SDL starts: takes SIGTSTP over (unless the caller chose to ignore it).
+  void Take();
+  // Once SDL runs: from now on a stop waits for the window display instead of stopping the
+  // program at once.
+  void Arm();
+  // Gives SIGTSTP back as it was found.
+  void Release();
+
+  // The event that wakes the window display's wait.
+  std::uint32_t WakeEvent() const { return wakeEvent_; }
+
+  // Stops the program if Ctrl+Z asked for it, with the machine clock paused meanwhile;
+  // returns whether it did.
+  bool StopIfRequested(MachineClock& clock);
+
+ private:
+  static void* Watch(void* self);
+
+  bool taken_ = false;
+  pthread_t watcher_{};
+  sigset_t previousMask_{};
+  std::uint32_t wakeEvent_ = 0;
+  std::atomic<bool> armed_{false};
+  std::atomic<bool> requested_{false};
+  std::atomic<bool> ending_{false};
+};
+
+}  // namespace zdn

@@ -1,0 +1,317 @@
+// The whole program in a window on a virtual X server, and on a Wayland compositor nested in
+// one, as a person at a desktop meets it: closing the window, a Cyrillic layout's Ctrl+C, the
+// display going away, and the window staying after the end when started from the desktop.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+#include "displays/render/png_file.h"
+#include "displays/window/window_scale.h"
+#include "displays/window/window_screen.h"
+#include "support/run_zdnapp.h"
+#include "x_screen.h"
+
+namespace zdn {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::VirtualXServer;
+
+bool Installed(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool RunCommand(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// In sanitizer builds, the leak checker is told what the window's libraries keep.
+void KnownLeaks() {
+  ::setenv("LSAN_OPTIONS",
+           "print_suppressions=0:suppressions=" ZDN_SOURCE_DIR
+           "/tests/displays/window/lsan-suppressions.txt",
+           1);
+}
+
+// A run started from the desktop's menu: no terminal to leave the last page on.
+testing::RunOptions FromTheDesktop(std::string keyScript = {}) {
+  testing::RunOptions options;
+  options.display = "window";
+  options.keyScript = std::move(keyScript);
+  options.inChild = [] {
+    ::setsid();
+    KnownLeaks();
+  };
+  return options;
+}
+
+class WindowRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    const VirtualXServer::Started started = server_.Start(1500, 1100, error);
+    if (started == VirtualXServer::Started::NotInstalled) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_EQ(started, VirtualXServer::Started::Yes) << error;
+    ::setenv("DISPLAY", server_.DisplayName().c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+  }
+
+  // A run a failed test left going is ended, by a close or else by taking its display away.
+  void TearDown() override {
+    if (!run_.valid() || run_.wait_for(0s) == std::future_status::ready) return;
+    testing::AskWindowToClose(server_.DisplayName(), kWindowTitle);
+    if (run_.wait_for(5s) != std::future_status::ready) server_.Kill();
+    run_.wait();
+  }
+
+  // Starts the program; it runs on while the test acts on its window.
+  std::future<testing::RunResult>& Start(const testing::RunOptions& options) {
+    run_ = std::async(std::launch::async, [options] { return testing::RunZdnapp(options); });
+    return run_;
+  }
+
+  bool WindowAppears() {
+    for (int attempt = 0; attempt < 500; ++attempt) {
+      if (testing::HasWindow(server_.DisplayName(), kWindowTitle)) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
+  std::string Xdotool(const std::string& actions) {
+    return "DISPLAY=" + server_.DisplayName() + " xdotool search --sync --name '" + kWindowTitle +
+           "' windowfocus " + actions;
+  }
+
+  VirtualXServer server_;
+  std::future<testing::RunResult> run_;
+};
+
+TEST_F(WindowRunTest, ClosingTheWindowDuringTheCurtainEndsTheRunAtOnce) {
+  std::future<testing::RunResult>& run = Start(FromTheDesktop());
+  ASSERT_TRUE(WindowAppears());
+  std::this_thread::sleep_for(500ms);  // the curtain takes 200 frames, 2.85 s
+  const auto closed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(testing::AskWindowToClose(server_.DisplayName(), kWindowTitle));
+  ASSERT_EQ(run.wait_for(30s), std::future_status::ready);
+  const auto took = std::chrono::steady_clock::now() - closed;
+  const testing::RunResult result = run.get();
+  EXPECT_EQ(result.exitCode, 255);
+  EXPECT_EQ(result.standardError, "");
+  // Ended in the middle of the curtain, not after it; the real time is generous for a loaded
+  // machine, where the curtain's rest alone is two seconds.
+  const auto exit = testing::LoadSnapshot(result.snapshotFolder, "exit");
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->mode, "graphics");
+  EXPECT_LT(exit->frame, 200);
+  EXPECT_LT(took, 500ms);
+  EXPECT_FALSE(testing::HasWindow(server_.DisplayName(), kWindowTitle));
+}
+
+TEST_F(WindowRunTest, CtrlCBreaksUnderACyrillicLayoutAndTheWindowStaysUntilAKey) {
+  if (!Installed("xdotool") || !Installed("setxkbmap"))
+    GTEST_SKIP() << "xdotool and setxkbmap are needed";
+  std::future<testing::RunResult>& run = Start(FromTheDesktop());
+  ASSERT_TRUE(WindowAppears());
+  // While the program is connected, so that the X server keeps the layout.
+  ASSERT_TRUE(RunCommand("setxkbmap -display " + server_.DisplayName() + " ru"));
+  // The C key, which types the Cyrillic es on this layout, during the curtain.
+  ASSERT_TRUE(RunCommand(Xdotool("key ctrl+Cyrillic_es")));
+  // Broken at the title's wait for a key after the curtain; started from the desktop, the
+  // window stays.
+  ASSERT_EQ(run.wait_for(6s), std::future_status::timeout) << run.get().standardError;
+  EXPECT_TRUE(testing::HasWindow(server_.DisplayName(), kWindowTitle));
+  // (xdotool's own key release then finds the window gone, and says so.)
+  RunCommand(Xdotool("key space"));
+  ASSERT_EQ(run.wait_for(30s), std::future_status::ready);
+  const testing::RunResult result = run.get();
+  EXPECT_EQ(result.exitCode, 255) << result.standardError;
+  EXPECT_FALSE(testing::HasWindow(server_.DisplayName(), kWindowTitle));
+}
+
+TEST_F(WindowRunTest, FullScreenAndBackLeavesAMaximisedWindowMaximised) {
+  if (!Installed("openbox") || !Installed("xdotool"))
+    GTEST_SKIP() << "openbox and xdotool are needed";
+  const std::string manager =
+      "DISPLAY=" + server_.DisplayName() + " openbox >/dev/null 2>&1 & echo $!";
+  std::FILE* started = ::popen(manager.c_str(), "r");
+  ASSERT_NE(started, nullptr);
+  long managerPid = 0;
+  ASSERT_EQ(std::fscanf(started, "%ld", &managerPid), 1);
+  ::pclose(started);
+  for (int attempt = 0; attempt < 500 && !testing::WindowManagerRunning(server_.DisplayName());
+       ++attempt)
+    std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(testing::WindowManagerRunning(server_.DisplayName())) << "openbox did not start";
+  std::future<testing::RunResult>& run = Start(FromTheDesktop());
+  ASSERT_TRUE(WindowAppears());
+  auto becomes = [&](const std::string& state) {
+    for (int attempt = 0; attempt < 250; ++attempt) {
+      if (testing::WindowState(server_.DisplayName(), kWindowTitle) == state) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  };
+  // Asked again until the window manager has taken the new window in.
+  bool maximised = false;
+  for (int attempt = 0; attempt < 10 && !maximised; ++attempt)
+    maximised =
+        testing::MaximiseWindow(server_.DisplayName(), kWindowTitle) && becomes("maximised");
+  ASSERT_TRUE(maximised) << "no window manager";
+  // Under a window manager the window is activated through it, and only then takes keys.
+  const std::string altEnter = "DISPLAY=" + server_.DisplayName() +
+                               " xdotool search --sync --name '" + kWindowTitle +
+                               "' windowactivate --sync key alt+Return";
+  ASSERT_TRUE(RunCommand(altEnter));
+  EXPECT_TRUE(becomes("full screen"));
+  ASSERT_TRUE(RunCommand(altEnter));
+  EXPECT_TRUE(becomes("maximised"));
+  testing::AskWindowToClose(server_.DisplayName(), kWindowTitle);
+  EXPECT_EQ(run.wait_for(30s), std::future_status::ready);
+  ::kill(static_cast<pid_t>(managerPid), SIGTERM);
+}
+
+TEST_F(WindowRunTest, MachineTimeStandsStillWhileTheProgramIsStopped) {
+  testing::RunOptions options = FromTheDesktop();
+  const std::filesystem::path pidFile =
+      std::filesystem::temp_directory_path() / ("zdn-window-pid-" + std::to_string(::getpid()));
+  // A group of its own whose parent is in the session, as a shell's job is: the stop signal
+  // would be dropped for an orphaned one.
+  options.inChild = [pidFile] {
+    ::setpgid(0, 0);
+    KnownLeaks();
+    std::FILE* file = std::fopen(pidFile.c_str(), "w");
+    std::fprintf(file, "%d", static_cast<int>(::getpid()));
+    std::fclose(file);
+  };
+  std::future<testing::RunResult>& run = Start(options);
+  ASSERT_TRUE(WindowAppears());
+  const pid_t program = static_cast<pid_t>(std::stol(testing::ReadFileBytes(pidFile)));
+  std::filesystem::remove(pidFile);
+  std::this_thread::sleep_for(300ms);
+  // Ctrl+Z at the terminal it was started from, for 5 s: 350 frames, far more than the curtain.
+  ::kill(program, SIGTSTP);
+  std::this_thread::sleep_for(5s);
+  ::kill(program, SIGCONT);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(testing::AskWindowToClose(server_.DisplayName(), kWindowTitle));
+  ASSERT_EQ(run.wait_for(30s), std::future_status::ready);
+  const testing::RunResult result = run.get();
+  EXPECT_EQ(result.exitCode, 255);
+  // About 0.6 s of machine time had gone by (40 frames), more on a loaded machine, but not
+  // the 5 s of the stop.
+  const auto exit = testing::LoadSnapshot(result.snapshotFolder, "exit");
+  ASSERT_TRUE(exit);
+  EXPECT_LT(exit->frame, 250);
+}
+
+TEST_F(WindowRunTest, ALostXServerEndsTheRunWithOneLineAndItsOwnStatus) {
+  std::future<testing::RunResult>& run = Start(FromTheDesktop());
+  ASSERT_TRUE(WindowAppears());
+  std::this_thread::sleep_for(300ms);
+  const std::string name = server_.DisplayName();
+  server_.Kill();
+  ASSERT_EQ(run.wait_for(30s), std::future_status::ready);
+  const testing::RunResult result = run.get();
+  EXPECT_EQ(result.exitCode, 248);
+  EXPECT_EQ(result.standardError, "zdnapp: lost the connection to the X display " + name + "\n");
+  EXPECT_TRUE(testing::LoadSnapshot(result.snapshotFolder, "exit"));
+}
+
+TEST_F(WindowRunTest, NoDisplayForAWindowHasItsOwnStatus) {
+  testing::RunOptions options = FromTheDesktop();
+  options.inChild = [] {
+    KnownLeaks();
+    ::setenv("DISPLAY", ":99999", 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("SDL_VIDEODRIVER");
+  };
+  const testing::RunResult result = testing::RunZdnapp(options);
+  EXPECT_EQ(result.exitCode, 248);
+  EXPECT_EQ(result.standardError.rfind("zdnapp: no display for a window", 0), 0u)
+      << result.standardError;
+}
+
+// Weston on the virtual X server: the program's window inside Weston's is found on the X
+// server's screen, dot for dot. Without a graphics card SDL's Wayland driver has no surface
+// to draw on, so this is the path through a renderer.
+TEST_F(WindowRunTest, ShowsTheTitleOnAWaylandCompositor) {
+  if (!Installed("weston")) GTEST_SKIP() << "weston is not installed";
+  const std::filesystem::path runtime =
+      std::filesystem::temp_directory_path() / ("zdn-wayland-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(runtime);
+  ::chmod(runtime.c_str(), 0700);
+  const std::string socket = "zdn-test-" + std::to_string(::getpid());
+  const std::string weston = "XDG_RUNTIME_DIR=" + runtime.string() +
+                             " DISPLAY=" + server_.DisplayName() +
+                             " weston --backend=x11-backend.so --no-config --width=1024"
+                             " --height=768 --socket=" +
+                             socket + " >/dev/null 2>&1 & echo $!";
+  std::FILE* started = ::popen(weston.c_str(), "r");
+  ASSERT_NE(started, nullptr);
+  long westonPid = 0;
+  ASSERT_EQ(std::fscanf(started, "%ld", &westonPid), 1);
+  ::pclose(started);
+  for (int attempt = 0; attempt < 250 && !std::filesystem::exists(runtime / socket); ++attempt)
+    std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(std::filesystem::exists(runtime / socket)) << "weston did not start";
+
+  testing::RunOptions options = FromTheDesktop("snap:title wait:60000 Enter");
+  options.inChild = [&] {
+    ::setsid();
+    // Mesa's emulated OpenGL and the decorations' fonts are loaded and unloaded as plugins,
+    // whose leftovers the leak checker cannot name: it is not asked on Wayland.
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+    ::unsetenv("DISPLAY");
+    ::setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  };
+  options.workFolder = runtime / "work";
+  std::filesystem::create_directories(options.workFolder);
+  std::future<testing::RunResult>& run = Start(options);
+  const std::filesystem::path titlePng = options.workFolder / "snaps" / "title.png";
+  for (int attempt = 0; attempt < 500 && !std::filesystem::exists(titlePng); ++attempt)
+    std::this_thread::sleep_for(20ms);
+  std::this_thread::sleep_for(500ms);
+  const std::optional<Picture> title = ReadPng(titlePng);
+  ASSERT_TRUE(title) << "no title snapshot";
+  // The first window is 640 x 480 on Weston's 1024 x 768.
+  const Picture expected = ScaleForWindow(*title, 640, 480);
+  bool found = false;
+  for (int attempt = 0; attempt < 10 && !found; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(200ms);
+    const std::optional<Picture> screen = testing::GrabWindow(server_.DisplayName(), "");
+    ASSERT_TRUE(screen);
+    // Away from the edges, which the compositor's decorations may overlap by a dot.
+    constexpr int kMargin = 8;
+    const int width = expected.width - 2 * kMargin;
+    for (int y = 0; y + expected.height <= screen->height && !found; ++y)
+      for (int x = 0; x + expected.width <= screen->width && !found; ++x) {
+        bool same = true;
+        for (int row = kMargin; row < expected.height - kMargin && same; row += 7)
+          same = std::equal(expected.Row(row) + kMargin, expected.Row(row) + kMargin + width,
+                            screen->Row(y + row) + x + kMargin);
+        found = same;
+      }
+  }
+  EXPECT_TRUE(found) << "the title is not on Weston's screen";
+
+  // The compositor going away ends the run with one line.
+  ::kill(static_cast<pid_t>(westonPid), SIGTERM);
+  ASSERT_EQ(run.wait_for(30s), std::future_status::ready);
+  const testing::RunResult result = run.get();
+  EXPECT_EQ(result.exitCode, 248);
+  EXPECT_EQ(result.standardError,
+            "zdnapp: lost the connection to the Wayland display " + socket + "\n");
+  std::filesystem::remove_all(runtime);
+}
+
+}  // namespace
+}  // namespace zdn

@@ -1,0 +1,100 @@
+#include "displays/window/window_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "displays/render/scale.h"
+
+namespace zdn {
+namespace {
+
+Picture Pattern(int width, int height, unsigned seed) {
+  Picture picture;
+  picture.Resize(width, height);
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+    picture.pixels[i] = static_cast<PackedRgb>((i * 2654435761u + seed) & 0xFFFFFF);
+  return picture;
+}
+
+// One row of 80 white strokes a dot wide, one in each 9-dot cell, at every place in it.
+int StrokeAt(int stroke) {
+  return 9 * stroke + stroke % 7;
+}
+Picture Strokes() {
+  Picture picture;
+  picture.Resize(720, 1);
+  for (int stroke = 0; stroke < 80; ++stroke) picture.Row(0)[StrokeAt(stroke)] = 0xFFFFFF;
+  return picture;
+}
+
+// The brightness each stroke leaves across the scaled row: the blue channel summed over where
+// its dot and the dots either side of it went.
+std::vector<int> StrokeWeights(const Picture& scaled) {
+  std::vector<int> weights;
+  for (int stroke = 0; stroke < 80; ++stroke) {
+    const int from = static_cast<int>((StrokeAt(stroke) - 1) * scaled.width / 720);
+    const int to = static_cast<int>((StrokeAt(stroke) + 2) * scaled.width / 720);
+    int sum = 0;
+    for (int x = std::max(from, 0); x < std::min(to, scaled.width); ++x)
+      sum += static_cast<int>(scaled.Row(0)[x] & 0xFF);
+    weights.push_back(sum);
+  }
+  return weights;
+}
+
+TEST(WindowScaleTest, IsNearestNeighbourAtWholeMultiples) {
+  struct Case {
+    int sourceWidth, sourceHeight, width, height;
+  };
+  for (const Case c : {Case{320, 200, 640, 400}, Case{320, 200, 1280, 800},
+                       Case{720, 400, 1440, 800}, Case{720, 400, 720, 400}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const Picture source = Pattern(c.sourceWidth, c.sourceHeight, 7);
+    EXPECT_EQ(ScaleForWindow(source, c.width, c.height), ScaleNearest(source, c.width, c.height));
+  }
+}
+
+TEST(WindowScaleTest, NearestScalingIsTheRenderersNearestNeighbour) {
+  const Picture source = Pattern(720, 400, 3);
+  EXPECT_EQ(ScaleForWindow(source, 1280, 960, WindowScaling::Nearest),
+            ScaleNearest(source, 1280, 960));
+}
+
+TEST(WindowScaleTest, StrokesKeepOneWeightWhenEnlargedAndNeverDropOut) {
+  // Blending leaves some unevenness, least where the whole factor covers most of the way.
+  struct Case {
+    int width;
+    int spreadParts;  // the weights may differ by the heaviest's 1/spreadParts; 0: not enlarged
+  };
+  for (const Case c : {Case{1280, 10}, Case{1600, 10}, Case{1100, 5}, Case{640, 0}, Case{500, 0}}) {
+    SCOPED_TRACE(c.width);
+    const std::vector<int> sharp = StrokeWeights(ScaleForWindow(Strokes(), c.width, 1));
+    const auto [lightest, heaviest] = std::minmax_element(sharp.begin(), sharp.end());
+    EXPECT_GT(*lightest, 0);
+    if (c.spreadParts > 0) {
+      EXPECT_LE(*heaviest - *lightest, *heaviest / c.spreadParts);
+    }
+    // Nearest-neighbour alone makes them one or two dots wide, or drops them.
+    const std::vector<int> nearest =
+        StrokeWeights(ScaleForWindow(Strokes(), c.width, 1, WindowScaling::Nearest));
+    const auto [thinnest, thickest] = std::minmax_element(nearest.begin(), nearest.end());
+    EXPECT_GE(*thickest - *thinnest, 255);
+  }
+}
+
+TEST(WindowScaleTest, ScalingTheChangedRowsGivesTheWholePictureScaled) {
+  for (const WindowScaling scaling : {WindowScaling::Sharp, WindowScaling::Nearest}) {
+    const Picture before = Pattern(720, 400, 1);
+    Picture after = before;
+    for (int y = 100; y < 117; ++y) std::fill_n(after.Row(y), 720, 0x123456u);
+    const WindowScaler scaler(720, 400, 1000, 750, scaling);
+    Picture shown = ScaleForWindow(before, 1000, 750, scaling);
+    const WindowScaler::Rows rows = scaler.RowsShowing(100, 117);
+    EXPECT_EQ(scaler.Scale(after, 100, 117, shown.Row(rows.begin), shown.width).begin, rows.begin);
+    EXPECT_EQ(shown, ScaleForWindow(after, 1000, 750, scaling));
+  }
+}
+
+}  // namespace
+}  // namespace zdn
