@@ -31,9 +31,10 @@ class Display {
   // - a web page has no others to show, so they are this PC's own screen and keyboard, as
   //   DOS's CON device is: the banner goes on the text page at the cursor and the line is typed
   //   at the keyboard (the console's WriteOnPage and ReadLineAtKeyboard);
-  // - a door is itself the caller's connection, but has not learnt the caller's terminal yet
-  //   when the banner comes: it sends the banner as it is on the caller's own line, and reads
-  //   the answer key by key from it.
+  // - a door is itself the caller's connection, and the machine is not on show there yet: it
+  //   sends the banner down that connection as text, where a terminal would show a program's
+  //   standard output, and reads the answer from it key by key, as a board's connection has
+  //   no line editing of its own.
   virtual void WriteBeforeStart(Machine& machine, std::string_view text);
   virtual std::string ReadLineBeforeStart(Machine& machine, std::size_t capacity);
 
