@@ -1,8 +1,5 @@
 #include "machine/console.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "machine/display.h"
@@ -68,20 +65,6 @@ void PutOnPage(std::uint8_t c) {
     cursor.column = 0;
     NextRow();
   }
-}
-
-bool StandardHandlesOnScreen() {
-  return pc.display != nullptr && pc.display->ShowsStandardHandles();
-}
-
-void WriteToStandardOutput(std::string_view text) {
-  if (pc.display != nullptr && pc.display->WriteBeforeStart(text)) return;
-  const int failure = WriteAll(STDOUT_FILENO, text);
-  if (failure > 0)
-    SetIoFailure(failure,
-                 std::string("cannot write to the standard output: ") + std::strerror(failure));
-  else if (failure < 0)
-    SetIoFailure(kShortWriteError, "cannot write to the standard output: short write");
 }
 
 // Ctrl+Break is acted on at the next key read or console write.
@@ -165,13 +148,18 @@ std::uint8_t StartupAttribute() {
   return console.startupAttribute;
 }
 
-void WriteText(std::string_view text) {
-  if (!console.started && !StandardHandlesOnScreen()) {
-    WriteToStandardOutput(text);
-    return;
-  }
+void WriteOnPage(std::string_view text) {
   CheckBreak();
   for (char c : text) PutOnPage(static_cast<std::uint8_t>(c));
+}
+
+void WriteText(std::string_view text) {
+  if (console.started)
+    WriteOnPage(text);
+  else if (pc.display != nullptr)
+    pc.display->WriteBeforeStart(pc, text);
+  else
+    WriteToStandardOutput(text);
 }
 
 void WriteLine(std::string_view text) {
@@ -195,16 +183,12 @@ std::uint8_t NextKey() {
 }
 
 std::string ReadLine(std::size_t capacity) {
-  if (!console.started && !StandardHandlesOnScreen()) {
-    if (pc.display != nullptr) {
-      if (std::optional<std::string> line = pc.display->ReadLineBeforeStart()) {
-        pc.clock.CatchUpWithWall();
-        if (line->size() > capacity) line->resize(capacity);
-        return *line;
-      }
-    }
-    return ReadStandardInputLine(capacity);
-  }
+  if (console.started) return ReadLineAtKeyboard(capacity);
+  if (pc.display != nullptr) return pc.display->ReadLineBeforeStart(pc, capacity);
+  return ReadStandardInputLine(capacity);
+}
+
+std::string ReadLineAtKeyboard(std::size_t capacity) {
   std::string line;
   auto type = [&line](char c) {
     if (line.size() >= kLongestInputLine) return false;

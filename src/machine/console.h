@@ -33,7 +33,8 @@ std::uint8_t StartupAttribute();
 
 // Code page 437 text at the cursor in CurrentAttribute. The cursor advances, wraps after
 // column 80 and the page scrolls up past row 25; CR, LF, BS and BEL act as on a teletype.
-// Before the console starts the text goes to the standard output.
+// Before the console starts the text goes to the standard output, wherever the display has it
+// (Display::WriteBeforeStart).
 void WriteText(std::string_view text);
 // WriteText, then CR LF.
 void WriteLine(std::string_view text = {});
@@ -49,8 +50,15 @@ std::uint8_t NextKey();
 // The longest line ReadLine takes.
 inline constexpr std::size_t kLongestInputLine = 126;
 // Reads one line with DOS line editing and returns its first `capacity` characters. Before the
-// console starts it reads the standard input instead, where the end of input is an empty line.
+// console starts it reads the standard input instead, wherever the display has it
+// (Display::ReadLineBeforeStart); on the host's, the end of input is an empty line.
 std::string ReadLine(std::size_t capacity);
+
+// The text page and the keyboard themselves, whether or not the console has started: DOS's CON
+// device. WriteText and ReadLine use them once it has; a display whose standard handles are
+// this PC's own screen and keyboard uses them before.
+void WriteOnPage(std::string_view text);
+std::string ReadLineAtKeyboard(std::size_t capacity);
 
 // Back to the state of a freshly started program (tests).
 void ResetConsole();

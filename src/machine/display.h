@@ -3,7 +3,7 @@
 // the emulated PC. Snapshots are not a display's: the host writes them from the machine.
 #pragma once
 
-#include <optional>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,14 +20,23 @@ class Display {
   virtual ~Display() = default;
 
   // The console has started: from now on the machine is on show. Before this, the program
-  // talks to the host's standard input and output.
+  // talks to its standard output and input, through the two calls below.
   virtual void Start(Machine& machine) = 0;
 
-  // Before Start, the program writes its first line to the host's standard output and reads
-  // the answer from its standard input. A display that is itself the user's connection (a
-  // door) takes both: it returns true here, and the line from ReadLineBeforeStart.
-  virtual bool WriteBeforeStart(std::string_view /*text*/) { return false; }
-  virtual std::optional<std::string> ReadLineBeforeStart() { return std::nullopt; }
+  // Before Start, the program writes its banner to the standard output, then reads the line
+  // that answers it from the standard input: at most `capacity` characters of it are kept, and
+  // the machine clock stands at the moment the line came. Where those handles are is the
+  // display's to say, as it is the one that knows where the user is:
+  // - by default they are the host's own standard output and input;
+  // - a web page has no others to show, so they are this PC's own screen and keyboard, as
+  //   DOS's CON device is: the banner goes on the text page at the cursor and the line is typed
+  //   at the keyboard (the console's WriteOnPage and ReadLineAtKeyboard);
+  // - a door is itself the caller's connection, and the machine is not on show there yet: it
+  //   sends the banner down that connection as text, where a terminal would show a program's
+  //   standard output, and reads the answer from it key by key, as a board's connection has
+  //   no line editing of its own.
+  virtual void WriteBeforeStart(Machine& machine, std::string_view text);
+  virtual std::string ReadLineBeforeStart(Machine& machine, std::size_t capacity);
 
   // Real clock only. Lets machine time run until `deadline` (kNever: until input), showing the
   // machine as its frames go by and turning outside input into keys. With `wakeOnInput`,
@@ -40,12 +49,6 @@ class Display {
 
   // Whether a person can type here; a headless display has only its key script.
   virtual bool HasOwnInput() const = 0;
-
-  // Whether the host's standard handles are this PC's own screen and keyboard, as DOS's CON
-  // device is: then what the program writes to the standard output before the console starts
-  // goes on the text page at the cursor, and its line is typed at the keyboard. A web page has
-  // no other standard handles to show.
-  virtual bool ShowsStandardHandles() const { return false; }
 
   // The run is over, whichever way it ended: give back everything taken (terminal modes,
   // windows), leaving the last text page's rows in sight. Called once; must be safe to call

@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "machine/cp437.h"
+#include "machine/exit_chain.h"
 
 namespace zdn {
 
@@ -17,6 +20,15 @@ int WriteAll(int fd, std::string_view text) {
     text.remove_prefix(static_cast<std::size_t>(written));
   }
   return 0;
+}
+
+void WriteToStandardOutput(std::string_view text) {
+  const int failure = WriteAll(STDOUT_FILENO, text);
+  if (failure > 0)
+    SetIoFailure(failure,
+                 std::string("cannot write to the standard output: ") + std::strerror(failure));
+  else if (failure < 0)
+    SetIoFailure(kShortWriteError, "cannot write to the standard output: short write");
 }
 
 std::string PageTextUpToCursor(const Machine& machine) {

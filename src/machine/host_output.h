@@ -13,6 +13,9 @@ namespace zdn {
 // write, or -1 when the descriptor took nothing.
 int WriteAll(int fd, std::string_view text);
 
+// Writes all of `text` to the host's standard output; a failure is recorded for IoCheck.
+void WriteToStandardOutput(std::string_view text);
+
 // The text page's rows up to the cursor as UTF-8 lines without trailing blanks, each ended by
 // "\n": what stays on a DOS screen when the program ends (the credit line). Nothing in graphics
 // mode; every row when the cursor is off the page.

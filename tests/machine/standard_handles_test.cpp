@@ -21,7 +21,10 @@ class ConDisplay final : public Display {
   }
   void Poll(Machine&) override {}
   bool HasOwnInput() const override { return true; }
-  bool ShowsStandardHandles() const override { return true; }
+  void WriteBeforeStart(Machine&, std::string_view text) override { WriteOnPage(text); }
+  std::string ReadLineBeforeStart(Machine&, std::size_t capacity) override {
+    return ReadLineAtKeyboard(capacity);
+  }
   void Stop(const Machine&) override {}
   bool started = false;
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,8 @@ class DoorDisplay final : public Display {
   DoorDisplay(const DoorDisplay&) = delete;
   DoorDisplay& operator=(const DoorDisplay&) = delete;
 
-  bool WriteBeforeStart(std::string_view text) override;
-  std::optional<std::string> ReadLineBeforeStart() override;
+  void WriteBeforeStart(Machine& machine, std::string_view text) override;
+  std::string ReadLineBeforeStart(Machine& machine, std::size_t capacity) override;
   void Start(Machine& machine) override;
   void RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) override;
   void Poll(Machine& machine) override;

@@ -66,7 +66,7 @@ void DoorDisplay::WaitForReports(int reports, std::int64_t timeoutNs) {
 
 // ---- before the machine is on show -----------------------------------------------------------
 
-bool DoorDisplay::WriteBeforeStart(std::string_view text) {
+void DoorDisplay::WriteBeforeStart(Machine& /*machine*/, std::string_view text) {
   Begin();
   std::string out;
   for (char c : text) {
@@ -74,10 +74,9 @@ bool DoorDisplay::WriteBeforeStart(std::string_view text) {
     writer_.AppendCharacter(static_cast<std::uint8_t>(c), out);
   }
   Send(out);
-  return true;
 }
 
-std::optional<std::string> DoorDisplay::ReadLineBeforeStart() {
+std::string DoorDisplay::ReadLineBeforeStart(Machine& machine, std::size_t capacity) {
   Begin();
   std::string line;
   while (true) {
@@ -86,7 +85,11 @@ std::optional<std::string> DoorDisplay::ReadLineBeforeStart() {
     while (!earlyKeys_.empty()) {
       const KeyStroke key = earlyKeys_.front();
       earlyKeys_.pop_front();
-      if (key.code == 13) return line;
+      if (key.code == 13) {
+        machine.clock.CatchUpWithWall();
+        if (line.size() > capacity) line.resize(capacity);
+        return line;
+      }
       if (key.code == 8 && !line.empty()) {
         line.pop_back();
         Send("\b \b");

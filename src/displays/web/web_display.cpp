@@ -18,6 +18,7 @@
 #include "displays/web/finished_files.h"
 #include "displays/web/web_keys.h"
 #include "displays/web/web_page.h"
+#include "machine/console.h"
 
 namespace zdn {
 namespace {
@@ -49,7 +50,12 @@ class WebDisplay final : public Display {
   void RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) override;
   void Poll(Machine& machine) override;
   bool HasOwnInput() const override { return true; }
-  bool ShowsStandardHandles() const override { return true; }
+  // The page is the PC's only screen and keyboard: the banner and its line use them, as DOS's
+  // CON device does.
+  void WriteBeforeStart(Machine&, std::string_view text) override { WriteOnPage(text); }
+  std::string ReadLineBeforeStart(Machine&, std::size_t capacity) override {
+    return ReadLineAtKeyboard(capacity);
+  }
   void Stop(const Machine& machine) override;
 
  private:
