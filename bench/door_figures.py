@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Figures of the door, each a real run of the built program with pyte as the caller.
 
 usage: bench/door_figures.py [ZDNAPP]   (default build/default/src/zdnapp)

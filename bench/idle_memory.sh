@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # bench/idle_memory.sh [SECONDS] [ZDNAPP]: idles a real-clock headless run at the menu for
 # SECONDS (default 600) and prints its resident size and CPU time every 30 s, so that a growing
 # resident size or a busy CPU shows. Prints the first and last resident size at the end.

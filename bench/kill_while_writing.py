@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Kills headless runs at random moments around the writing of the application file.
 
 For each signal, RUNS runs of a courier application (every answer empty, tag "DW") start in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A wait on the real clock sleeps: its CPU time is a small fraction of its real time. Google
 // Benchmark reports both; with the headless display, a 50 ms wait should show about 50 ms of
 // real time and a few microseconds of CPU.

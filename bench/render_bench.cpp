@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer against the frame budget: a full text page (every cell a different character
 // and attribute, the cursor on) and a full graphics screen, and the window's rescale of a whole
 // picture to a 1280 x 960 window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain renderer that libchafa is measured against: each cell an upper half block, the
 // foreground its upper pixel and the background its lower, each the average of the picture's
 // pixels it covers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal display's pictures: libchafa's block symbols against the half-block renderer,
 // for the title picture at the sizes of common terminals, and the symbols against sixel and
 // kitty images for the frames of the curtain and the fade. Besides the time a frame takes, each

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The terminal display's figures in a real terminal: tmux on a private socket, 100 x 30.
 #
 #   bench/terminal_run.sh [ZDNAPP] [COLOURS]      (defaults: build/default/src/zdnapp, 256)

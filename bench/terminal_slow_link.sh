@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The terminal display over slow, distant links: tmux on a private socket (100 x 30), the
 # program behind the test suite's relay (tests/displays/terminal/slow_link_relay.cpp), which
 # takes all the program writes at once, as an SSH server does, and passes it on at RATE bytes

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The web page's figures, in Debian's headless chromium:
 
   - the page's weight: zdnapp.wasm + zdnapp.js + index.html, as served and gzipped;

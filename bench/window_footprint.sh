@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window display's cost on a machine without a graphics card: resident memory and threads
 # at the title, and the time from start to the banner on the standard output, on X11 (the
 # window's own surface, no OpenGL) and on Wayland (Weston nested in X; SDL's Wayland driver has

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # bench/window_idle_cpu.sh [ZDNAPP]: the window display's CPU while the program waits for a
 # person, in a real window on a virtual X server (Xvfb): 10 s at the menu, then 10 s at the
 # first question of the writer's questionnaire. Each run is ended once measured.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's scaling of a whole text page, sharp and plain, at the first window's size: the
 // cost of a frame in which every row changed.
 #include <benchmark/benchmark.h>

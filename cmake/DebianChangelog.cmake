@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # zdn_write_debian_changelog(<output>): CHANGELOG.md in the form of a Debian change log, the
 # form Debian's tools read from a package's changelog.gz. Each "## VERSION — YYYY-MM-DD" section
 # becomes an entry; its paragraphs and "- " items become its items. The newest entry must be of

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # zdn_write_debian_copyright(<output>): the licence of what the program is made of, in the
 # machine-readable form of Debian's copyright files: LICENSE for the whole, and the notice of
 # the font the text mode font table was made from, as its origin note quotes it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # zdn_embed_asset(<target> <input> <symbol> <header>)
 # Turns a binary file into a header with an inline constexpr std::array, so the
 # program carries its drawings without reading any file at run time. <header> may name a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts where. The manual page goes compressed, and the documentation
 # folder holds the licence as a Debian copyright file and the change log as changelog.gz,
 # where Debian's tools and man look for them.

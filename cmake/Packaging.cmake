@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package CPack makes of the installed files (`cpack` in the build folder).
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})

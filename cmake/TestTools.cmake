@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The tools some tests and benchmarks need besides the compiler: GoogleTest, Google Benchmark,
 # libvterm, tmux, Xvfb, valgrind... A missing tool never stops the configure: what needs it is
 # not built, the configure says why, and CTest reports a skipped test that names the tool and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The one version of zdnapp is the project's; the program's --version and the manual page are
 # made from it when configuring, the package takes it from CPack.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/templates/zdnapp_version.h.in

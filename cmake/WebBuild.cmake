@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The build for a web page (emcmake): zdnapp.js, zdnapp.wasm and index.html. The program ends
 # by exceptions, so they are compiled in; the build-time tools run under node with the host's
 # own file system.

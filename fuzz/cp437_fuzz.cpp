@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes through both conversions. Code page 437 to UTF-8 and back gives the bytes again
 // (00h aside, which shows as a blank); UTF-8 to code page 437 gives one byte a character and
 // never more bytes than it was given.

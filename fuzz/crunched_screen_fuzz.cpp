@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes and any byte count through the crunched-screen decoder, into a page between guard
 // bytes. The input's first two bytes are the count, the third picks the page's size (mostly
 // the 4000-byte text page), the rest is the stream. The decoder is given the stream twice: as

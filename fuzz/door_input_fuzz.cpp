@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as what a BBS caller sends to the door, through the telnet layer and the key
 // decoder. The first byte chooses telnet or not and UTF-8 or code page 437; the rest is the
 // stream. What must hold: every event is a key the PC has, a Break or an answer; no more

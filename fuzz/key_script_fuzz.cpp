@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any text as a key script: the parser either gives tokens that name real keys, waits within
 // a day and together within 1000 days, and snapshot names that are plain words, or an error
 // naming a line of the text whose message holds no control character and stays short.

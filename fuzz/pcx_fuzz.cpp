@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes, up to the 64 KiB a 16-bit size can name, as a PCX file. The loader reads the file
 // from a heap block of exactly that size, so that a byte read past its end trips the address
 // sanitizer, and decodes it into a 64000-byte screen and a palette that both sit between guard

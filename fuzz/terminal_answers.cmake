@@ -1,1 +1,2 @@
+# SPDX-License-Identifier: MIT
 zdn_add_fuzzer(fuzz_terminal_answers SOURCES terminal_answers_fuzz.cpp LIBS zdn_terminal_display)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a terminal answers (or a user types or pastes as if it were an answer), with any window
 // size the terminal reports: the first 8 bytes are the report (columns, rows, width and height
 // in pixels, 16 bits each, as TIOCGWINSZ gives them), the rest goes through the key decoder,

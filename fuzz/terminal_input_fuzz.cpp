@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as what a terminal sends, through the key decoder. The input is the byte stream
 // itself; its own bytes also decide how it is cut into reads and where the reads pause long
 // enough for held bytes to be given up, so seeds are plain terminal input. What must hold:

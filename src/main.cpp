@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zdnapp: the ZaRDoNi application generator on an emulated PC.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GCC 12 at -O3 (Release) warns inside libstdc++'s own code that these test files inline:
 # -Wrestrict on "literal" + std::string, which it takes for an overlapping copy, and
 # -Warray-bounds and -Wstringop-overread on vector::insert and vector::resize just past a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // crunch_screen INPUT OUTPUT
 // Crunches an 80-column screen file into the stream the program decodes at run time. A
 // malformed screen file stops the build with the reason.

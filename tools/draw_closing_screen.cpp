@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The closing screen: a double frame of half blocks and shaded bands around the box that tells
 // the applicant where to send the application file.
 #include <array>

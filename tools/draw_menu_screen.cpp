@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu screen: the group's logo in block and shade characters, the program's name, the
 // artist's signature and the three items of the role menu.
 #include <array>

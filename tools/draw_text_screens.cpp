@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // draw_text_screens MENU_FILE CLOSING_FILE
 // Draws the menu and closing screens and writes them as 80-column screen files, the form an
 // ANSI-art editor opens. The files in assets/ came from here; edit the drawing and run it again.

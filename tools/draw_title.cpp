@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // draw_title OUTPUT.pcx
 // Draws the title picture: the group's name in grey block letters standing out toward the
 // lower right, outlined in white, a red word below and the artist's tag in cyan. Run it by hand

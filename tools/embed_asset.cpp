@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // embed_asset INPUT OUTPUT SYMBOL
 // Writes OUTPUT as a header holding the bytes of INPUT as an inline constexpr array.
 #include <cstdio>
@@ -21,8 +22,7 @@ int main(int argc, char** argv) {
   std::ofstream out(argv[2], std::ios::binary);
   out << "// Generated from " << argv[1] << " by embed_asset; edit the asset, not this file.\n"
       << "#pragma once\n#include <array>\n#include <cstdint>\n\nnamespace zdn {\n"
-      << "inline constexpr std::array<std::uint8_t, " << bytes.size() << "> " << argv[3]
-      << " = {";
+      << "inline constexpr std::array<std::uint8_t, " << bytes.size() << "> " << argv[3] << " = {";
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (i % 16 == 0) out << "\n    ";
     out << static_cast<unsigned>(bytes[i]) << ",";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // header_art_cp437 INPUT OUTPUT
 // Checks the UTF-8 drawing of the application file's header and writes it as code page 437
 // counted strings (a length byte, then the characters), one for each line. A drawing that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The letters of the group's name for the menu's logo, as pixels on a grid of half cells:
 // each "#" fills the upper or the lower half of a cell, two pixel rows to a text row.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make_font_table FONT.psf[.gz]... > src/displays/render/font_cp437.inc
 //
 // Builds the text mode character generator: for each of the 256 code page 437 bytes, the
@@ -150,8 +151,8 @@ int main(int argc, char** argv) {
     const ConsoleFont* from = nullptr;
     for (const auto& font : fonts) {
       auto found = font.glyphOf.find(wanted);
-      for (const auto& [original, twin] : kTwins)
-        if (found == font.glyphOf.end() && original == wanted) found = font.glyphOf.find(twin);
+      for (const auto& [listed, twin] : kTwins)
+        if (found == font.glyphOf.end() && listed == wanted) found = font.glyphOf.find(twin);
       if (found != font.glyphOf.end()) {
         glyph = &font.glyphs[found->second];
         from = &font;

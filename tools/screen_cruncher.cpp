@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen_cruncher.h"
 
 #include <algorithm>

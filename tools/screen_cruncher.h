@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cruncher: turns an 80-column screen file (raw cells, 160 bytes a row) into a crunched
 // screen on a canvas of 100 rows, the form the menu screen is stored in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small canvas for drawing 80-column text screens in code: cells of (character, attribute),
 // texts given in UTF-8 and stored in code page 437, and the screen file's raw bytes.
 #pragma once

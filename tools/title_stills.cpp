@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // title_stills GRAY.png ICON.png
 // Pictures of the title that no snapshot can take: the gray title as it stands at the start
 // of its fade (the program looks at no key there), and the program's 256 x 256 icon, the logo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "effects/curtain.h"
 
 #include <array>

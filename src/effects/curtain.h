@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Curtain transitions: the VirtualScreen comes onto the VisibleScreen line by line from one
 // edge, the line being revealed repeated over the part still to come, thinning out toward the
 // far edge.

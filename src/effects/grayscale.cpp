@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "effects/grayscale.h"
 
 #include "machine/vga_kit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the colour registers gray: each register becomes its own luminance.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "effects/palette_fade.h"
 
 #include <algorithm>

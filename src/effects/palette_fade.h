@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Palette fades: the colour registers move one step a time toward a target Palette, paced by
 // the tick timer. They work whatever the display mode, so they fade text screens too.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "effects/tick_timer.h"
 
 #include "machine/exit_chain.h"

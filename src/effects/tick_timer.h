@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tick timer: a count of the system timer's interrupts (about 18.2 a second), the time base
 // of the palette fades.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "flow/driver.h"
 
 #include <string_view>

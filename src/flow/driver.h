@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's fixed sequence from the banner to the credit line.
 #pragma once
 

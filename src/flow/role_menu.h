@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The role menu of the text-mode stage: a spinning cursor in the item boxes of the menu screen,
 // moved with the arrow keys, chosen with Enter.
 #pragma once

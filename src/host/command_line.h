@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line. The program itself takes nothing from it; the options only choose how
 // the emulated PC is shown and driven.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/display_factory.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picks and opens the display the command line asks for.
 #pragma once
 

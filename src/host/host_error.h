@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What went wrong on the host's side of a run (the command line, the key script, the display,
 // a snapshot): the one line the user is shown after "zdnapp: ", and the status the run ends
 // with. A default HostError is no error at all.

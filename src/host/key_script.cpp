@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/key_script.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key script: what the headless display types, and what any display types first.
 //
 //   "text"      types the characters as a terminal would (UTF-8, turned into code page 437;

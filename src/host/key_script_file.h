@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a key script from its file (or a pipe): whole, and only up to a size that no script
 // written by a person or a test comes near, then its tokens.
 #pragma once

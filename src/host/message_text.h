@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes from outside (a key script, the command line) shown in a message to a person: a
 // terminal must not take them as commands, and a huge one must not flood the message.
 #pragma once

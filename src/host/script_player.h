@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays a key script into the keyboard as the program looks for keys.
 //
 // Tokens happen in order. A key is typed as soon as the token before it has happened, and

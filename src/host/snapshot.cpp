@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/snapshot.h"
 
 #include <fcntl.h>

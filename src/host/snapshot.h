@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Snapshots: the machine's state at one moment, written as files that tests and people read.
 //
 //   NAME.json  mode, machine time, TickCounter, cursor, CurrentAttribute, colour registers

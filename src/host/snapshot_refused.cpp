@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Snapshots in a build without them (the web page, which has no folder to write them to).
 #include "host/snapshot.h"
 

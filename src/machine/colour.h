@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours as the monitor shows them: the DAC's 6-bit components widened to 8 bits, one way for
 // every display and every snapshot.
 #pragma once

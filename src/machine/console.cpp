@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/console.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Console services: the text console on the emulated PC's text page, the keyboard, and the
 // host's standard handles before the console starts. Columns and rows are 1-based.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A length-prefixed string of code page 437 characters with a fixed capacity, as every text of
 // the program is kept: assigning a longer text keeps its first `Capacity` characters.
 #pragma once

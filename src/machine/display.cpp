@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a display does not say otherwise, the banner and its line use the host's own standard
 // output and input.
 #include "machine/display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A display shows the machine and feeds it keys. Displays are the only code that knows about
 // windows, terminals or other screens of the host; the program above the machine sees only
 // the emulated PC. Snapshots are not a display's: the host writes them from the machine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/ending_signals.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signals whose default action ends the process, held back while the program changes
 // something outside itself that must not be left half done (a file under a temporary name).
 #pragma once

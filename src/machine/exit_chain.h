@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the program ends: the chain of exit steps, the failure test after every console and file
 // operation, and the run-time error exit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing to the host: whole texts to a file descriptor, and the text a DOS screen leaves in
 // sight when a program ends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The codes the BIOS keyboard gives for the keys that the program, the key script and the
 // displays name. A key with a character gives that character's code; a key without one (the
 // arrows, the function keys) gives 0, then its scan code.

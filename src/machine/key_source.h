@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What types into the keyboard on a schedule of its own, beside the display: a key script. The
 // machine asks it for keys whenever the program looks at the keyboard, and tells it when the
 // program has taken a key it typed.

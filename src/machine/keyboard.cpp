@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/keyboard.h"
 
 #include <array>

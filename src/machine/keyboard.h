@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BIOS keyboard buffer: a queue of key codes and the Ctrl+Break flag.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated PC under the program: its video memory, colour registers, cursor, keyboard,
 // system timer and clock. The program reaches it as the DOS program reached the PC: mostly
 // through the console services and the VGA kit, and straight at the hardware where the DOS

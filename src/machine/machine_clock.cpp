@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/machine_clock.h"
 
 namespace zdn {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Machine time: the one clock behind every wait of the program (scan lines, frames, timer
 // ticks, milliseconds, keys).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/standard_input_line.h"
 
 #include <poll.h>

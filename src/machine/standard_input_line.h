@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line that DOS's line input reads from the standard input before the console is started
 // (the banner's Enter).
 #pragma once

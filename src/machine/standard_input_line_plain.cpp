@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The banner's line where the host has no signals to watch for Ctrl+C (the web page, whose
 // console takes the line from the page's keyboard and so never comes here but for a redirect).
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/text_file.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text files for the program's one output file. A file is written under a temporary name
 // beside its target and put in place only when it is closed, so a failure or an interruption
 // never leaves a half-written file, and never costs the file that was there before.

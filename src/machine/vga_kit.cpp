@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/vga_kit.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VGA graphics kit: mode 13h, the off-screen VirtualScreen, palette block transfer and
 // straight lines.
 #pragma once

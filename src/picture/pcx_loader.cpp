@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "picture/pcx_loader.h"
 
 #include <algorithm>

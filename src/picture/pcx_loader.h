@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PCX loader: decodes a 256-colour PCX picture held in memory into a 320-pixel-wide
 // buffer and delivers its colours as a Palette.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything the applicant types during one run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application file: the applicant's answers under fixed labels, below the header art, as
 // code page 437 text with CR LF line ends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "questionnaire/console_steps.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console steps both questionnaires are built from: a shaded prompt and the ways of
 // asking for one answer, an area code, or five lines. Every write and read is checked at once.
 #pragma once

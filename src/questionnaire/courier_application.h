@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The courier's application: two screens of questions, then the courier's application file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "questionnaire/first_screen.h"
 
 #include <array>

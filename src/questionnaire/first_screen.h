@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The first screen of both questionnaires: the same questions for the writer and the courier,
 // but for the courier's notice line and two labels spelled differently.
 #pragma once

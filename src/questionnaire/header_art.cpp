@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "questionnaire/header_art.h"
 
 #include "header_art_cp437.h"

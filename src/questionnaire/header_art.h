@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing of the group's name that heads every application file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "questionnaire/writer_application.h"
 
 #include "machine/console.h"

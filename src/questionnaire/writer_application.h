@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The writer's application: two screens of questions, then the writer's application file.
 #pragma once
 

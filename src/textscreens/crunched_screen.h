@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The crunched text screen: a byte stream of characters, colour changes, line breaks and runs of
 // one character that describes a colour text page compactly.
 #pragma once

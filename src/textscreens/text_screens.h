@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in text screens: the menu, crunched from its screen file at build time, the closing
 // page, and the glyphs of the menu's spinning cursor.
 #pragma once

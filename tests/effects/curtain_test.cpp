@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Curtain transitions, looked at after every step.
 #include "effects/curtain.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grayscale palette: each register becomes (30 R + 59 G + 11 B) div 100.
 #include "effects/grayscale.h"
 

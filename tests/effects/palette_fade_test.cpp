@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Palette fades: steps of one toward the target, the two delays, and where the time goes.
 #include "effects/palette_fade.h"
 

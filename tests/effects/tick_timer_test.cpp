@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tick timer on the machine clock's timer ticks, and its exit step.
 #include "effects/tick_timer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title sequence of a headless run, in machine time: palette write, curtain, key,
 // grayscale, fade; then the menu and the fade after Quit.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu in the real program, headless: the decoded page, the spinner in machine time, the
 // three paths, and the closing page with the applicant's tag.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "flow/role_menu.h"
 
 #include <gtest/gtest.h>

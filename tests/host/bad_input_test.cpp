@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad input through the whole program: each ends with one clear line on the standard error and
 // its documented status, before the program starts, and shows no byte that a terminal would
 // take as a command.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manual page and --help say the same, so that neither drifts from the other.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program, headless, from the banner to its end.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The README's pictures and the icon show the current drawings: they are what
 // scripts/make-pictures makes from the program today.
 #include <gtest/gtest.h>

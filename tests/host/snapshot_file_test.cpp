@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Snapshot files through the whole program: never written through a link or into another
 // user's folder, never left half written, and a snapshot that cannot be written ends the run
 // with status 249.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layers of the program hold: every file of src/ includes only what its layer may reach.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which folder of src/ may include which: the layers of the program, as a table the include
 // check applies to every file.
 #pragma once

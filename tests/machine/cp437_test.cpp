@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/cp437.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/host_output.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A display that shows the standard handles (the web page) is DOS's CON device: the banner goes
 // on the text page and its line is typed at the keyboard.
 #include <gtest/gtest.h>

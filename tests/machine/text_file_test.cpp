@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A signal that would end the program waits while a temporary file exists: it lands after the
 // file is in place, or after a failed one is removed, never in between.
 #include "machine/text_file.h"

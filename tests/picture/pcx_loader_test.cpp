@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PCX loader over small pictures built here, one table of cases.
 #include "picture/pcx_loader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in title picture: a PCX file that image editors open, and what it decodes to.
 #include "picture/title_picture.h"
 

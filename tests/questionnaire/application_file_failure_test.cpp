@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file that cannot be written ends the run with the system's error code, and leaves the
 // folder as it was: any earlier file intact, no temporary file behind.
 #include <gtest/gtest.h>

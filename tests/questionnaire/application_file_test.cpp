@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application file: its bytes for both roles, its sizes, and its name.
 #include "questionnaire/application_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program, headless: the menu picks a role, both screens are answered, and the
 // application file lands in the working folder.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console steps the questionnaires are made of: shading, answers, the area code's gap.
 #include "questionnaire/console_steps.h"
 

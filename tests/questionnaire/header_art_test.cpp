@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The header art: the drawing the program carries, and the build step that checks it.
 #include "questionnaire/header_art.h"
 

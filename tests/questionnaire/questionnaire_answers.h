@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Distinct answers for every question of both questionnaires, in the order they are asked, so
 // that a field swapped or skipped anywhere shows in the screens and in the file.
 #pragma once

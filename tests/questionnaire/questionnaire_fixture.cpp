@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "questionnaire/questionnaire_fixture.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the questionnaire tests share: typing whole answers, a fresh working folder for the
 // file, and the expected bytes of the header art read from its drawing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both questionnaires on the screen: every prompt on its row, in its shading, and how a long
 // answer or the bottom row moves what follows.
 #include <gtest/gtest.h>

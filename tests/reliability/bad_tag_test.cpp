@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tags that make awkward file names, through the whole program: the file lands in the current
 // directory under a name of its own, or the run ends with its error and nothing is lost. The
 // work folder and a folder beside it are compared before and after every run, links and all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A paste far longer than a line: the line input keeps what fits and drops the rest, and the
 // run goes on as if the line had been typed short.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An earlier application file of the same name, through the whole program: replaced with no
 // more change than needed, written in place where the folder takes no new file, and kept
 // whole when the new one cannot be written. Leftovers of killed runs are cleared at start.

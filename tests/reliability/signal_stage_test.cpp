@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program in a real terminal (tmux), ended by a signal at each stage after the title (the
 // terminal tests end it during the title): the terminal's settings come back as they were
 // found, and no partial or temporary file is left behind. Also a paste of ten thousand

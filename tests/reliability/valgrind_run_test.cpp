@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One whole run under valgrind's memcheck: no invalid access, no use of an undefined value and
 // no lost block, from the banner through the title, menu, questionnaire and closing page.
 #include <gtest/gtest.h>

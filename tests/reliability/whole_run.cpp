@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reliability/whole_run.h"
 
 #include <unistd.h>
@@ -31,14 +32,14 @@ Sandbox::~Sandbox() {
   fs::remove_all(base_, ignored);
 }
 
-WholeRun RunInSandbox(const Sandbox& sandbox, const RunSpec& spec) {
-  const RunResult result = RunZdnapp({.keyScript = spec.keyScript,
-                                      .extraArguments = spec.extraArguments,
+WholeRun RunInSandbox(const Sandbox& sandbox, const RunRequest& request) {
+  const RunResult result = RunZdnapp({.keyScript = request.keyScript,
+                                      .extraArguments = request.extraArguments,
                                       .snapshots = false,
                                       .workFolder = sandbox.Work(),
                                       .runFilesFolder = sandbox.Io(),
-                                      .wrapper = spec.wrapper,
-                                      .inChild = spec.inChild});
+                                      .wrapper = request.wrapper,
+                                      .inChild = request.inChild});
   return {result.exitCode, result.standardOutput, result.standardError};
 }
 

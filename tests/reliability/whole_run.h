@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole headless runs of the real program in a sandbox of three folders: the program's current
 // directory, a folder outside it (for links to point into), and one for the run's own files
 // (key script, standard streams), so that everything in the first two is the program's doing.
@@ -32,7 +33,7 @@ struct WholeRun {
   std::string standardError;
 };
 
-struct RunSpec {
+struct RunRequest {
   std::string keyScript;
   std::function<void()> inChild;     // runs in the child just before the program starts
   std::vector<std::string> wrapper;  // a command that runs the program (valgrind ...)
@@ -40,7 +41,7 @@ struct RunSpec {
 };
 
 // Runs zdnapp headless in the sandbox's work folder with an empty line on the standard input.
-WholeRun RunInSandbox(const Sandbox& sandbox, const RunSpec& spec);
+WholeRun RunInSandbox(const Sandbox& sandbox, const RunRequest& request);
 
 // Every entry under `folder`, by its path below it: "dir", "link -> TARGET" (links are not
 // followed), or a file's FileEntry: its bytes, or for a long file its size and a digest.

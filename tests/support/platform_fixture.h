@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A freshly switched-on machine for in-process tests: virtual clock, no display, no script.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/run_zdnapp.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real zdnapp program headless, in a fresh working folder, and reads what it left.
 #pragma once
 

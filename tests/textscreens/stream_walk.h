@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Walks a crunched screen code by code, operands skipped, to look at its form.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Brings an ANSI-BBS terminal from the page it shows to the next: only the cells that changed,
 // the full SGR at each change of colours, the cursor placed by addressing alone (boards turn a
 // line feed into CR LF), and never the bytes 00h or FFh (a board may not double FFh, which

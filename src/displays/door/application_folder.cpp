@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/door/application_folder.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each caller's application goes into a folder of its own under the sysop's output folder,
 // named by the date, the time, the node and the caller's alias (made safe for a file name).
 // The door makes it the current directory, where the program writes its file under the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/door/door_display.h"
 
 #include <poll.h>

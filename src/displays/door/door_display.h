@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The door: the program for one BBS caller, on the connection the board hands over, in code
 // page 437 ANSI-BBS (or UTF-8 where the terminal takes it), on the real clock. Frames go out
 // paced by round trips (a cursor report asked after each), so a slow or distant caller gets

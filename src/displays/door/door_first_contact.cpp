@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The door's first contact with the caller: the questions to the terminal, and the banner
 // and its line before the machine is on show.
 #include <algorithm>

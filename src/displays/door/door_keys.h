@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caller's bytes (after telnet, if any) as keys of the PC's keyboard: the keys BBS
 // terminals send, DoorWay's NUL + scan code, one Enter for CR, CR LF, CR NUL or LF, and the
 // terminal's answers to the door's questions kept apart from the keys.

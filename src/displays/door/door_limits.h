@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caller's time and the idle limit, on whatever steady clock the door keeps (nanoseconds):
 // the notices they put on the caller's bottom row, and the end they come to.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/door/door_link.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caller's connection as the board hands it over: the standard streams (a pty, or pipes),
 // a socket whose descriptor is on the command line, or a TCP server on 127.0.0.1 to connect
 // to. A pty is put in raw mode and every descriptor made non-blocking; all of it is given back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop's log: one line per event, with the time, the node, the process and the caller's
 // alias, each line one write to a file opened for appending, so that the lines of many nodes
 // at once never mix.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes on their way to the caller: written as far as the connection takes them without
 // waiting, the rest kept for when it can take more. With telnet, what the terminal is to show
 // has FFh doubled; telnet's own commands go as they are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the caller's terminal is to show: the machine's screen as 80 x 25 cells of a code page
 // 437 byte and ANSI-BBS colours, made from the text page or, in graphics mode, from the frame
 // buffer as half and full blocks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the sysop runs the door, as plain values.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the door learns of the caller's terminal at the start, from its answers to the door's
 // questions, the telnet options and the pty: its rows, its character set, and whether it is a
 // CTerm that can change its palette.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drop file a board writes for its door: who the caller is and how long they may stay.
 // Only the alias, the node and the time left are used (for the log, the time limit and the
 // folder name); the connection is always the command line's, whatever the file says.

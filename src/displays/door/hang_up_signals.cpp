@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/door/hang_up_signals.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The telnet protocol, for a connection the door owns itself (a socket unit, no board between):
 // the options a BBS terminal expects are offered, every other one refused, and what is left of
 // the bytes is the caller's input. Commands cut short at the end of a read go on in the next.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless display: shows nothing, types only its key script. On the virtual clock a whole
 // run takes milliseconds; on the real clock its waits sleep.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character generator of VGA text mode: an 8 x 16 glyph for each code page 437 byte, drawn
 // in a 9-dot cell.
 #pragma once

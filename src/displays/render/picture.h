@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture as the monitor shows it: rows of packed 8-bit colours.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures as PNG files (8-bit RGB), marked with the pixel shape that shows them at 4:3.
 #pragma once
 

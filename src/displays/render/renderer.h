@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one renderer of the emulated PC's picture. A window shows it and a snapshot's PNG holds
 // it, so both always agree.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Showing a picture at the VGA's 4:3 shape on an output of any size: the largest 4:3 area that
 // fits, centred, filled nearest-neighbour. The window scales with this code itself rather
 // than leaving it to the graphics driver, so that what it shows is known to the dot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/render/shown_picture.h"
 
 #include "displays/render/renderer.h"

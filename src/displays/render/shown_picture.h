@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a display has on show, to tell cheaply whether the machine still looks the same: the
 // video mode, the colour registers, the page or the frame buffer, the cursor's place and the
 // half of blinking.

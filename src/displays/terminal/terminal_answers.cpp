@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's answers: the queries of the start and what comes of their answers, however
 // late, and the answers still owed when the terminal is about to be given back.
 #include <poll.h>

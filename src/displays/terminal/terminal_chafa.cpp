@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <chafa.h>
 
 #include "displays/terminal/terminal_image.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/terminal/terminal_codeset.h"
 
 #include <langinfo.h>

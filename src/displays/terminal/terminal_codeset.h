@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character set the terminal takes, as the locale names it: UTF-8, code page 437 itself
 // (a DOS or BBS terminal, or one behind luit), or anything else, which gets plain ASCII.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours for a terminal: how many it takes, and the nearest one it has for a colour of the
 // live DAC.
 #pragma once

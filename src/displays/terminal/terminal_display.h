@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal display: the whole machine in the controlling terminal, on the real clock.
 // Frames go out at most once a display frame and 60 times a second, as the changes since the
 // last frame, and each only once the terminal has answered after the one before: a slow or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminal can do beyond text, as it answers when asked at the start.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One frame for the terminal from the machine's screen: the text page as cells, the picture as
 // cells or, where the terminal takes images, as an image; only what changed since the last
 // frame, so that an unchanged screen costs nothing.

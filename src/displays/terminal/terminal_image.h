@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title picture as an image in the terminal's own pixels, for terminals that take images:
 // kitty's graphics protocol or sixels. Closer to the picture than any symbols, at the price of
 // a whole new image for every frame of the curtain and the fades.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the bytes a terminal sends into the keys of the PC's keyboard: escape sequences of
 // both cursor-key modes and of the common terminals, UTF-8 into code page 437, and the bytes
 // that stand for Ctrl+Break and for suspending the program.

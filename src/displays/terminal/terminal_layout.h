@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the machine's screen goes on a terminal, and the text page as terminal cells.
 #pragma once
 

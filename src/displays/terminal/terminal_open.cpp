@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the terminal display: a terminal that can show the program, its codeset, its colours.
 #include <unistd.h>
 

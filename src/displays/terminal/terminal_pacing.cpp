@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/terminal/terminal_pacing.h"
 
 namespace zdn {

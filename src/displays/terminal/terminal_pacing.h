@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames paced by the far end of the link: after each frame a device status query, and no new
 // frame until its answer is back. Writes to a terminal across a network never block (the SSH
 // server and client buffer megabytes), so the local buffer says nothing of how far behind the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the 320 x 200 picture into terminal cells of a given area.
 #pragma once
 

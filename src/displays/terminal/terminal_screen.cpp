@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/terminal/terminal_screen.h"
 
 #include "machine/cp437.h"

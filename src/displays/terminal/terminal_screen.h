@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's screen as cells, and the encoder that brings the terminal from the screen it
 // shows to the next one with as few bytes as it can: only the cells that changed, colours only
 // where they change, no clearing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kept apart: <term.h> defines macros named after every capability (columns, lines, ...).
 #include "displays/terminal/terminal_terminfo.h"
 

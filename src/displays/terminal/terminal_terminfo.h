@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminfo database says about the terminal named by $TERM.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controlling terminal, taken for the run and given back exactly as it was found on every
 // way out: the end of the run, a signal that ends the process, a crash, std::terminate, and
 // around a suspension. One per process, since signal handlers must reach it.

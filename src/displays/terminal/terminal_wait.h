@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's own time and state, for the display's waits.
 #pragma once
 

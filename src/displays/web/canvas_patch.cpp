@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/web/canvas_patch.h"
 
 #include <algorithm>

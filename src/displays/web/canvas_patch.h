@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Only what changed goes onto the canvas: a box of dots instead of the whole picture, so that a
 // turning spinner or a blinking cursor costs the page a few hundred dots, not the screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/web/finished_files.h"
 
 namespace zdn {

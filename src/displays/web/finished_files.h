@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files the program has written and closed in its current folder, each reported once
 // after every change: what the web page offers as downloads.
 #pragma once

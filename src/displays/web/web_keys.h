@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys at the web page as the PC's keyboard would give them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the web display asks of the page it runs in (index.html): its keys, its canvas, its
 // clock's rests and its downloads. The page's script keeps the state; these only call it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window display: the machine in an SDL window on the real clock. The window shows the
 // renderer's picture whenever machine time crosses a frame boundary and the picture changed,
 // never more often than the monitor shows pictures, and turns keys into the PC's key codes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/window/window_connection.h"
 
 #include <SDL_syswm.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window system's connection, watched. When the X server or the Wayland compositor goes
 // away, Xlib would print its own complaint and end the process with status 1 on the spot; the
 // run is ended instead by the window display, with one line that names the display.

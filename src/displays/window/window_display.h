@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window display's inner workings; the rest of the program sees it through window.h.
 #pragma once
 

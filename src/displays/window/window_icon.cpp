@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/window/window_icon.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's icon: the program's own, built in, so that it shows wherever the program is run
 // from (the installed copy of it is for the desktop's menus).
 #pragma once

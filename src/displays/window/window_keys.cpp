@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/window/window_keys.h"
 
 #include <array>

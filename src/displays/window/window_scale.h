@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's scaling of the machine's picture to the size it is shown at. Sharp scaling
 // enlarges by the largest whole factor that fits, dot for dot, and covers only the remaining
 // fraction by blending neighbouring dots, so that every stroke of a glyph keeps the same width

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/window/window_screen.h"
 
 #include <unistd.h>

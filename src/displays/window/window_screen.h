@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window itself: the machine's picture at 4:3, sharply scaled, centred on black. The
 // scaling is done here, row by row, so that only rows that changed are scaled and sent again
 // (a blinking cursor costs a few rows), and so that the dots shown are known exactly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ctrl+Z at the terminal the window was started from: the program stops as the shell expects,
 // and machine time stands still meanwhile, as in the terminal display, so that a curtain or a
 // fade goes on after `fg` where it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/door/ansi_writer.h"
 
 #include <gtest/gtest.h>

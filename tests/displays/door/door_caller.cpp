@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/door/door_caller.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The door run as a board runs it, for one caller whose terminal is pyte (pyte_caller.py): the
 // caller's steps, the door's command line, and what the caller saw.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The connections a board hands over, as the board makes them: an inherited socket (fd:N) and
 // a server on 127.0.0.1 that the door connects to (connect:PORT). Neither gets a telnet byte,
 // and a caller that stops reading does not stop the door from ending.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/door/door_keys.h"
 
 #include <gtest/gtest.h>

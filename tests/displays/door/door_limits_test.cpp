@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/door/door_limits.h"
 
 #include <gtest/gtest.h>

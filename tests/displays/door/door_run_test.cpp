@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole door runs as a caller meets them: pyte as the caller's terminal, the door on pipes as a
 // board's "standard" I/O gives it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The door hosted without a board, as the socket unit hosts it (systemd-socket-activate, one
 // door per connection, --telnet), called with Debian's telnet in a real terminal (tmux); and
 // the sysop trying it on their own terminal (--local), which must get its modes back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/door/drop_file.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """A BBS caller's terminal for the door's tests: pyte, fed the door's output as a code page 437
 ANSI-BBS terminal shows it (the C0 pictures included), answering the door's questions as pyte
 does, typing the steps' keys and writing the screen as 80 x 25 (character, attribute) cells.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/door/telnet.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/render/scale.h"
 
 #include <gtest/gtest.h>

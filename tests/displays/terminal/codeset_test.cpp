@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's character set: the locale names it, and the page's characters go out in it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures the terminal draws for code page 437, against the system's own IBM437 table.
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A crash from a stack overflow leaves no stack to run a handler on; the terminal must still be
 // given back, from the crash handlers' own stack.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A real terminal emulator (libvterm) for tests: what the display sends, applied to the
 // screen it showed before, must give the screen meant.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's bytes into the PC's keys.
 #include <gtest/gtest.h>
 

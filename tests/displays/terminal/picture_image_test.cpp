@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture as a sixel or kitty image: placed where the picture goes, sent again only when
 // the picture changes, and gone once the text page is back.
 #include <gtest/gtest.h>

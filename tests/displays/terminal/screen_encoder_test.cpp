@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the encoder sends, applied by a real terminal emulator (libvterm) to the screen it
 // showed before, must give the new screen.
 #include <gtest/gtest.h>

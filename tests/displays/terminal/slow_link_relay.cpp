@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A slow, distant link between a terminal and a program, as SSH over a poor line is: runs the
 // program on a pseudo-terminal of its own and relays its output to this process's terminal at
 // a given number of bytes a second, each byte a given delay late, and the keys back with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The size the terminal display draws for, from whatever the terminal reports, and where the
 // page goes on it.
 #include <gtest/gtest.h>

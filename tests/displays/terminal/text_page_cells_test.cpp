@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text page as terminal cells: pictures, colours through the live DAC, the blink.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program in a real terminal: tmux, started by the test, runs it with the terminal
 // display, types into it and reads its screen; every way out leaves the terminal as it was.
 #include <gtest/gtest.h>

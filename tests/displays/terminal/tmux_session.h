@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A real terminal for tests: a tmux server of its own (private socket), one pane of a fixed
 // size running a command, typed into with send-keys and read with capture-pane.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program where people really run it: a terminal of 80 x 24, one smaller still, and a
 // slow, distant link in between (the suite's own relay, as an SSH link over a poor line).
 #include <gtest/gtest.h>

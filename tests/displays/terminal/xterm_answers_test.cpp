@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real terminals answering the program's queries: terminals whose terminfo entry says 8
 // colours though they take more (plain TERM=xterm in xterm or mlterm) are drawn for in what
 // they answer they take, and answers that come after a long round trip still count. Each runs

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The web page in a real browser, for the page's tests and figures: a static HTTP server on a
 free port, Debian's headless chromium under chromedriver, PNG pictures without extra modules."""
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """A whole application typed on the web page in headless chromium, against the headless
 display's run of the same key script: the title, the menu and a questionnaire screen look as the
 headless renderer's snapshots (scaled as the page scales), the file that comes down is the
@@ -59,14 +60,14 @@ def quoted(text):
 
 
 def key_script(role, menu_wait):
-    spec = ROLES[role]
-    lines = ["wait:8000 snap:title Enter", "wait:%d snap:menu %s" % (menu_wait, spec["menu"])]
-    for number, answer in enumerate(spec["answers"], start=1):
+    plan = ROLES[role]
+    lines = ["wait:8000 snap:title Enter", "wait:%d snap:menu %s" % (menu_wait, plan["menu"])]
+    for number, answer in enumerate(plan["answers"], start=1):
         if number == FIRST_SCREEN_ANSWERS:
             lines.append(quoted(answer) + " wait:6000 snap:screen-1 Enter")
         else:
             lines.append(quoted(answer) + " Enter")
-    lines.append(quoted(spec["tag"]) + " Enter")
+    lines.append(quoted(plan["tag"]) + " Enter")
     lines.append("wait:1000 Enter")  # the closing page
     return "\n".join(lines) + "\n"
 
@@ -148,20 +149,20 @@ def type_at_page(driver, canvas, role, snaps, keep):
         missed.update(watch_moments(driver, canvas, {moment: os.path.join(snaps, moment + ".png")},
                                     20, keep))
 
-    spec = ROLES[role]
+    plan = ROLES[role]
     press(Keys.ENTER)  # the banner
     see("title")
     press(Keys.ENTER)
     see("menu")
-    press(*[{"Enter": Keys.ENTER, "Down": Keys.DOWN}[key] for key in spec["menu"].split()])
-    for number, answer in enumerate(spec["answers"], start=1):
+    press(*[{"Enter": Keys.ENTER, "Down": Keys.DOWN}[key] for key in plan["menu"].split()])
+    for number, answer in enumerate(plan["answers"], start=1):
         if number == FIRST_SCREEN_ANSWERS:
             press(answer)
             see("screen-1")
             press(Keys.ENTER)
         else:
             press(answer, Keys.ENTER)
-    press(spec["tag"], Keys.ENTER)
+    press(plan["tag"], Keys.ENTER)
     time.sleep(1)
     press(Keys.ENTER)  # the closing page
     return missed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program in a window on a virtual X server, and on a Wayland compositor nested in
 // one, as a person at a desktop meets it: closing the window, a Cyrillic layout's Ctrl+C, the
 // display going away, and the window staying after the end when started from the desktop.

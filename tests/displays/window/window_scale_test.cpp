@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "displays/window/window_scale.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One real window on a virtual X server: what it shows must be the renderer's picture of the
 // same moment, dot for dot, scaled as the window scales (sharp scaling, at a size that is a
 // whole multiple across and at one that is not).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A virtual X server for tests, started on a free display number, and a look at what it shows.
 #pragma once
 
