@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The renderer against the frame budget: a full text page (every cell a different character
-// and attribute, the cursor on) and a full graphics screen, and the window's rescale of a whole
-// picture to a 1280 x 960 window.
+// and attribute, the cursor on) and a full graphics screen (picture_scaler_bench times the
+// scaling to a window).
 #include <benchmark/benchmark.h>
 
 #include "displays/render/renderer.h"
-#include "displays/render/scale.h"
 
 namespace {
 
@@ -41,16 +40,5 @@ void BM_RenderGraphicsScreen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderGraphicsScreen)->Unit(benchmark::kMicrosecond);
-
-void BM_ScaleTextPageTo1280x960(benchmark::State& state) {
-  const zdn::Picture picture = zdn::RenderMachine(BusyMachine(zdn::VideoMode::Text));
-  const zdn::NearestScaler scaler(picture.width, picture.height, 1280, 960);
-  std::vector<zdn::PackedRgb> window(1280 * 960);
-  for (auto _ : state) {
-    scaler.Scale(picture, 0, picture.height, window.data(), 1280);
-    benchmark::DoNotOptimize(window.data());
-  }
-}
-BENCHMARK(BM_ScaleTextPageTo1280x960)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

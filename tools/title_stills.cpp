@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "displays/render/picture_scaler.h"
 #include "displays/render/png_file.h"
 #include "displays/render/renderer.h"
-#include "displays/render/scale.h"
 #include "effects/grayscale.h"
 #include "machine/machine.h"
 #include "machine/vga_kit.h"
@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
   logo.Resize(kLogoWidth, kLogoHeight);
   for (int y = 0; y < kLogoHeight; ++y)
     std::copy_n(title.Row(kLogoTop + y) + kLogoLeft, kLogoWidth, logo.Row(y));
-  const zdn::Picture enlarged = zdn::ScaleNearest(logo, kLogoWidth * 4 / 3, kLogoHeight * 4 / 3);
+  const zdn::Picture enlarged =
+      zdn::ScalePicture(logo, kLogoWidth * 4 / 3, kLogoHeight * 4 / 3, zdn::Scaling::Nearest);
   zdn::Picture icon;
   icon.Resize(kIconSize, kIconSize);
   const int left = (kIconSize - enlarged.width) / 2, top = (kIconSize - enlarged.height) / 2;

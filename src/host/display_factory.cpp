@@ -53,7 +53,7 @@ bool TakeRealClockDisplay(std::unique_ptr<Display> display, std::string error,
 bool OpenWindow(const Options& options, DisplayOpening& opening) {
   std::string error;
   WindowSettings settings;
-  settings.scaling = options.nearestScaling ? WindowScaling::Nearest : WindowScaling::Sharp;
+  settings.scaling = options.nearestScaling ? Scaling::Nearest : Scaling::Sharp;
   std::unique_ptr<Display> display = MakeWindowDisplay(error, std::move(settings));
   return TakeRealClockDisplay(std::move(display), std::move(error), opening);
 }

@@ -48,9 +48,13 @@ void AnsiWriter::AppendCharacter(std::uint8_t character, std::string& out) const
 
 void AnsiWriter::MoveTo(int column, int screenRow, std::string& out) {
   if (positionKnown_ && column_ == column && screenRow_ == screenRow) return;
-  out += "\x1b[" + std::to_string(screenRow + 1);
-  if (column > 0) out += ";" + std::to_string(column + 1);
-  out += "H";
+  out += "\x1b[";
+  out += std::to_string(screenRow + 1);
+  if (column > 0) {
+    out += ';';
+    out += std::to_string(column + 1);
+  }
+  out += 'H';
   positionKnown_ = true;
   column_ = column;
   screenRow_ = screenRow;

@@ -113,8 +113,10 @@ DropFileReading ParseDropFile(std::string_view fileName, std::string_view text) 
   };
   DropFile& file = reading.file;
   if (const auto alias = line(layout->alias)) file.alias = std::string(*alias);
-  if (const auto last = line(layout->secondAliasLine); last && !last->empty())
-    file.alias += (file.alias.empty() ? "" : " ") + std::string(*last);
+  if (const auto last = line(layout->secondAliasLine); last && !last->empty()) {
+    if (!file.alias.empty()) file.alias += ' ';
+    file.alias += *last;
+  }
   if (const auto node = number(layout->node, "node"); node && *node >= 0) file.node = node;
   if (const auto seconds = number(layout->secondsLeft, "seconds left"); seconds && *seconds >= 0)
     file.minutesLeft = *seconds / 60;

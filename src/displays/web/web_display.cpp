@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "displays/render/picture_scaler.h"
 #include "displays/render/renderer.h"
 #include "displays/render/scale.h"
 #include "displays/render/shown_picture.h"
@@ -167,7 +168,8 @@ MachineTime WebDisplay::ShowIfDue(const Machine& machine, bool force) {
   if (canvas.width <= 0 || canvas.height <= 0) return nextLook();
   RenderMachine(machine, picture_);
   ToCanvasOrder(picture_);
-  const NearestScaler scaler(picture_.width, picture_.height, canvas.width, canvas.height);
+  const PictureScaler scaler(picture_.width, picture_.height, canvas.width, canvas.height,
+                             Scaling::Nearest);
   scaled_.Resize(canvas.width, canvas.height);
   scaler.Scale(picture_, 0, picture_.height, scaled_.pixels.data(), canvas.width);
   const std::optional<Box> changed =

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "displays/window/window_scale.h"
+#include "displays/render/picture_scaler.h"
 #include "machine/display.h"
 
 namespace zdn {
@@ -18,7 +18,7 @@ struct WindowSettings {
   // program was started from. Without one (a start from the desktop's menu) the window stays
   // instead, showing the last page, until a key or a close.
   std::filesystem::path terminal = "/dev/tty";
-  WindowScaling scaling = WindowScaling::Sharp;
+  Scaling scaling = Scaling::Sharp;
 };
 
 // Opens SDL's video and a hidden window, shown when the console starts; null, with the reason

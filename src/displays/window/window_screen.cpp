@@ -94,7 +94,7 @@ SDL_Rect FirstWindowPlace(const SDL_Rect& usable) {
   return place;
 }
 
-std::string WindowScreen::Open(WindowScaling scaling) {
+std::string WindowScreen::Open(Scaling scaling) {
   scaling_ = scaling;
   auto cannotOpen = [] { return std::string("cannot open a window: ") + SDL_GetError(); };
   if (GraphicsCardAvailable()) {
@@ -191,13 +191,13 @@ void WindowScreen::Layout(const Picture& picture) {
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   }
   view_ = view;
-  scaler_ = WindowScaler(picture.width, picture.height, view.width, view.height, scaling_);
+  scaler_ = PictureScaler(picture.width, picture.height, view.width, view.height, scaling_);
   shown_ = Picture{};  // nothing of it is drawn yet
   layoutDue_ = false;
   presentDue_ = true;
 }
 
-bool WindowScreen::Draw(const Picture& picture, int first, int last, WindowScaler::Rows& rows) {
+bool WindowScreen::Draw(const Picture& picture, int first, int last, PictureScaler::Rows& rows) {
   rows = scaler_.RowsShowing(first, last);
   const int height = rows.end - rows.begin;
   if (height <= 0) return true;
@@ -239,7 +239,7 @@ void WindowScreen::Show(const Picture& picture) {
 
   const auto [first, last] = ChangedRows(shown_, picture);
   if (first == last && !presentDue_) return;
-  WindowScaler::Rows rows;
+  PictureScaler::Rows rows;
   if (!Draw(picture, first, last, rows)) {
     layoutDue_ = true;
     return;

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "displays/render/picture.h"
+#include "displays/render/picture_scaler.h"
 #include "displays/render/scale.h"
-#include "displays/window/window_scale.h"
 
 namespace zdn {
 
@@ -36,7 +36,7 @@ class WindowScreen {
   ~WindowScreen() { Close(); }
 
   // Makes the window, hidden until Reveal; returns an empty string or what went wrong.
-  std::string Open(WindowScaling scaling);
+  std::string Open(Scaling scaling);
   void Reveal();
   void Close();
   // The window system is gone: forgets the window without a word to it, which would only wait
@@ -62,7 +62,7 @@ class WindowScreen {
   bool OpenRenderer();
   void Layout(const Picture& picture);
   // Scales source rows [first, last) to where they are shown; false if that failed.
-  bool Draw(const Picture& picture, int first, int last, WindowScaler::Rows& rows);
+  bool Draw(const Picture& picture, int first, int last, PictureScaler::Rows& rows);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // null: the window's surface is drawn on
@@ -70,8 +70,8 @@ class WindowScreen {
   SDL_Surface* surface_ = nullptr;    // the window's, owned by SDL
   std::vector<PackedRgb> converted_;  // rows on their way to a surface of another format
   Viewport view_;
-  WindowScaling scaling_ = WindowScaling::Sharp;
-  WindowScaler scaler_;
+  Scaling scaling_ = Scaling::Sharp;
+  PictureScaler scaler_;
   bool maximisedBeforeFullScreen_ = false;
   Picture shown_;  // the picture in the texture or on the surface
   bool layoutDue_ = true;

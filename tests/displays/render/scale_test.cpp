@@ -5,6 +5,8 @@
 
 #include <tuple>
 
+#include "displays/render/picture_scaler.h"
+
 namespace zdn {
 namespace {
 
@@ -33,7 +35,7 @@ TEST(ScaleTest, NearestNeighbourShowsEverySourceDotAsAnEvenBlock) {
     source.Resize(sourceWidth, sourceHeight);
     for (int y = 0; y < sourceHeight; ++y)
       for (int x = 0; x < sourceWidth; ++x) source.Row(y)[x] = static_cast<PackedRgb>(y << 12 | x);
-    const Picture scaled = ScaleNearest(source, width, height);
+    const Picture scaled = ScalePicture(source, width, height, Scaling::Nearest);
     ASSERT_EQ(scaled.width, width);
     ASSERT_EQ(scaled.height, height);
     const int columnsLow = width / sourceWidth, rowsLow = height / sourceHeight;
@@ -54,8 +56,8 @@ TEST(ScaleTest, NearestNeighbourShowsEverySourceDotAsAnEvenBlock) {
 }
 
 TEST(ScaleTest, RescalesOnlyTheRowsShowingChangedSourceRows) {
-  const NearestScaler scaler(320, 200, 1280, 960);
-  const NearestScaler::Rows rows = scaler.RowsShowing(10, 12);
+  const PictureScaler scaler(320, 200, 1280, 960, Scaling::Nearest);
+  const PictureScaler::Rows rows = scaler.RowsShowing(10, 12);
   EXPECT_EQ(rows.begin, 48);  // source row 10 begins at 10 * 4.8
   EXPECT_EQ(rows.end, 58);    // row 12 begins at 57.6, so at destination row 58
   Picture source;

@@ -13,8 +13,8 @@
 #include <future>
 #include <thread>
 
+#include "displays/render/picture_scaler.h"
 #include "displays/render/png_file.h"
-#include "displays/window/window_scale.h"
 #include "displays/window/window_screen.h"
 #include "support/run_zdnapp.h"
 #include "x_screen.h"
@@ -284,7 +284,7 @@ TEST_F(WindowRunTest, ShowsTheTitleOnAWaylandCompositor) {
   const std::optional<Picture> title = ReadPng(titlePng);
   ASSERT_TRUE(title) << "no title snapshot";
   // The first window is 640 x 480 on Weston's 1024 x 768.
-  const Picture expected = ScaleForWindow(*title, 640, 480);
+  const Picture expected = ScalePicture(*title, 640, 480);
   bool found = false;
   for (int attempt = 0; attempt < 10 && !found; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(200ms);

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <thread>
 
+#include "displays/render/picture_scaler.h"
 #include "displays/render/png_file.h"
 #include "displays/render/renderer.h"
 #include "displays/window/window.h"
-#include "displays/window/window_scale.h"
 #include "displays/window/window_screen.h"
 #include "host/key_script.h"
 #include "host/script_player.h"
@@ -87,7 +87,7 @@ class WindowXvfbTest : public ::testing::Test {
   ::testing::AssertionResult ShowsTheMachine(int width = kWindowWidth, int height = kWindowHeight) {
     const std::int64_t half = FrameAt(pc.clock.Now()) / kBlinkHalfFrames + 2;
     WaitUntil(FrameStart(half * kBlinkHalfFrames + kBlinkHalfFrames / 2));
-    const Picture expected = ScaleForWindow(RenderMachine(pc), width, height);
+    const Picture expected = ScalePicture(RenderMachine(pc), width, height);
     ::testing::AssertionResult result = ::testing::AssertionFailure() << "no window";
     // The X server may take a moment to draw the last picture it was sent.
     for (int attempt = 0; attempt < 5 && !result; ++attempt) {

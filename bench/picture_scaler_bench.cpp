@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "displays/window/window_scale.h"
+#include "displays/render/picture_scaler.h"
 
 namespace {
 
@@ -19,18 +19,18 @@ zdn::Picture TextPagePicture() {
 
 void BM_ScaleTextPageForTheWindow(benchmark::State& state) {
   const zdn::Picture picture = TextPagePicture();
-  const auto scaling = static_cast<zdn::WindowScaling>(state.range(0));
-  const zdn::WindowScaler scaler(picture.width, picture.height, 1280, 960, scaling);
+  const auto scaling = static_cast<zdn::Scaling>(state.range(0));
+  const zdn::PictureScaler scaler(picture.width, picture.height, 1280, 960, scaling);
   std::vector<zdn::PackedRgb> window(1280 * 960);
   for (auto _ : state) {
     scaler.Scale(picture, 0, picture.height, window.data(), 1280);
     benchmark::DoNotOptimize(window.data());
   }
-  state.SetLabel(scaling == zdn::WindowScaling::Sharp ? "sharp" : "nearest");
+  state.SetLabel(scaling == zdn::Scaling::Sharp ? "sharp" : "nearest");
 }
 BENCHMARK(BM_ScaleTextPageForTheWindow)
-    ->Arg(static_cast<int>(zdn::WindowScaling::Sharp))
-    ->Arg(static_cast<int>(zdn::WindowScaling::Nearest))
+    ->Arg(static_cast<int>(zdn::Scaling::Sharp))
+    ->Arg(static_cast<int>(zdn::Scaling::Nearest))
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

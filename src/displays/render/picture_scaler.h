@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The window's scaling of the machine's picture to the size it is shown at. Sharp scaling
-// enlarges by the largest whole factor that fits, dot for dot, and covers only the remaining
-// fraction by blending neighbouring dots, so that every stroke of a glyph keeps the same width
-// at any window size (nearest-neighbour alone from 720 to 1280 dots makes some strokes one dot
-// wide and others two, and below 720 drops whole columns). At a whole multiple it is exactly
+// Scaling the machine's picture to the size it is shown at (the window, the web page). Sharp
+// scaling enlarges by the largest whole factor that fits, dot for dot, and covers only the
+// remaining fraction by blending neighbouring dots, so that every stroke of a glyph keeps the same
+// width at any window size (nearest-neighbour alone from 720 to 1280 dots makes some strokes one
+// dot wide and others two, and below 720 drops whole columns). At a whole multiple it is exactly
 // nearest-neighbour. Plain nearest-neighbour stays to be had for those who want hard edges.
 #pragma once
 
@@ -14,13 +14,13 @@
 
 namespace zdn {
 
-enum class WindowScaling { Sharp, Nearest };
+enum class Scaling { Sharp, Nearest };
 
-class WindowScaler {
+class PictureScaler {
  public:
-  WindowScaler() = default;
-  WindowScaler(int sourceWidth, int sourceHeight, int width, int height,
-               WindowScaling scaling = WindowScaling::Sharp);
+  PictureScaler() = default;
+  PictureScaler(int sourceWidth, int sourceHeight, int width, int height,
+                Scaling scaling = Scaling::Sharp);
 
   int width() const { return static_cast<int>(columns_.size()); }
   int height() const { return static_cast<int>(rows_.size()); }
@@ -46,7 +46,7 @@ class WindowScaler {
     unsigned share = 0;
     bool operator==(const Tap&) const = default;
   };
-  static std::vector<Tap> Taps(int source, int destination, WindowScaling scaling);
+  static std::vector<Tap> Taps(int source, int destination, Scaling scaling);
 
  private:
   void ScaleRow(const Picture& source, int sourceRow, PackedRgb* out) const;
@@ -57,8 +57,8 @@ class WindowScaler {
   mutable int firstRow_ = -1, secondRow_ = -1;
 };
 
-// The whole picture scaled to width x height as the window scales it.
-Picture ScaleForWindow(const Picture& source, int width, int height,
-                       WindowScaling scaling = WindowScaling::Sharp);
+// The whole picture scaled to width x height.
+Picture ScalePicture(const Picture& source, int width, int height,
+                     Scaling scaling = Scaling::Sharp);
 
 }  // namespace zdn

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "displays/window/window_scale.h"
+#include "displays/render/picture_scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ std::vector<int> StrokeWeights(const Picture& scaled) {
   return weights;
 }
 
-TEST(WindowScaleTest, IsNearestNeighbourAtWholeMultiples) {
+TEST(PictureScalerTest, IsNearestNeighbourAtWholeMultiples) {
   struct Case {
     int sourceWidth, sourceHeight, width, height;
   };
@@ -52,17 +52,12 @@ TEST(WindowScaleTest, IsNearestNeighbourAtWholeMultiples) {
                        Case{720, 400, 1440, 800}, Case{720, 400, 720, 400}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     const Picture source = Pattern(c.sourceWidth, c.sourceHeight, 7);
-    EXPECT_EQ(ScaleForWindow(source, c.width, c.height), ScaleNearest(source, c.width, c.height));
+    EXPECT_EQ(ScalePicture(source, c.width, c.height),
+              ScalePicture(source, c.width, c.height, Scaling::Nearest));
   }
 }
 
-TEST(WindowScaleTest, NearestScalingIsTheRenderersNearestNeighbour) {
-  const Picture source = Pattern(720, 400, 3);
-  EXPECT_EQ(ScaleForWindow(source, 1280, 960, WindowScaling::Nearest),
-            ScaleNearest(source, 1280, 960));
-}
-
-TEST(WindowScaleTest, StrokesKeepOneWeightWhenEnlargedAndNeverDropOut) {
+TEST(PictureScalerTest, StrokesKeepOneWeightWhenEnlargedAndNeverDropOut) {
   // Blending leaves some unevenness, least where the whole factor covers most of the way.
   struct Case {
     int width;
@@ -70,7 +65,7 @@ TEST(WindowScaleTest, StrokesKeepOneWeightWhenEnlargedAndNeverDropOut) {
   };
   for (const Case c : {Case{1280, 10}, Case{1600, 10}, Case{1100, 5}, Case{640, 0}, Case{500, 0}}) {
     SCOPED_TRACE(c.width);
-    const std::vector<int> sharp = StrokeWeights(ScaleForWindow(Strokes(), c.width, 1));
+    const std::vector<int> sharp = StrokeWeights(ScalePicture(Strokes(), c.width, 1));
     const auto [lightest, heaviest] = std::minmax_element(sharp.begin(), sharp.end());
     EXPECT_GT(*lightest, 0);
     if (c.spreadParts > 0) {
@@ -78,22 +73,22 @@ TEST(WindowScaleTest, StrokesKeepOneWeightWhenEnlargedAndNeverDropOut) {
     }
     // Nearest-neighbour alone makes them one or two dots wide, or drops them.
     const std::vector<int> nearest =
-        StrokeWeights(ScaleForWindow(Strokes(), c.width, 1, WindowScaling::Nearest));
+        StrokeWeights(ScalePicture(Strokes(), c.width, 1, Scaling::Nearest));
     const auto [thinnest, thickest] = std::minmax_element(nearest.begin(), nearest.end());
     EXPECT_GE(*thickest - *thinnest, 255);
   }
 }
 
-TEST(WindowScaleTest, ScalingTheChangedRowsGivesTheWholePictureScaled) {
-  for (const WindowScaling scaling : {WindowScaling::Sharp, WindowScaling::Nearest}) {
+TEST(PictureScalerTest, ScalingTheChangedRowsGivesTheWholePictureScaled) {
+  for (const Scaling scaling : {Scaling::Sharp, Scaling::Nearest}) {
     const Picture before = Pattern(720, 400, 1);
     Picture after = before;
     for (int y = 100; y < 117; ++y) std::fill_n(after.Row(y), 720, 0x123456u);
-    const WindowScaler scaler(720, 400, 1000, 750, scaling);
-    Picture shown = ScaleForWindow(before, 1000, 750, scaling);
-    const WindowScaler::Rows rows = scaler.RowsShowing(100, 117);
+    const PictureScaler scaler(720, 400, 1000, 750, scaling);
+    Picture shown = ScalePicture(before, 1000, 750, scaling);
+    const PictureScaler::Rows rows = scaler.RowsShowing(100, 117);
     EXPECT_EQ(scaler.Scale(after, 100, 117, shown.Row(rows.begin), shown.width).begin, rows.begin);
-    EXPECT_EQ(shown, ScaleForWindow(after, 1000, 750, scaling));
+    EXPECT_EQ(shown, ScalePicture(after, 1000, 750, scaling));
   }
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "displays/window/window_scale.h"
+#include "displays/render/picture_scaler.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,11 +22,10 @@ PackedRgb Blend(PackedRgb a, PackedRgb b, unsigned share) {
 
 }  // namespace
 
-std::vector<WindowScaler::Tap> WindowScaler::Taps(int source, int destination,
-                                                  WindowScaling scaling) {
+std::vector<PictureScaler::Tap> PictureScaler::Taps(int source, int destination, Scaling scaling) {
   std::vector<Tap> taps(static_cast<std::size_t>(std::max(destination, 0)));
   const long long s = source, d = destination;
-  if (scaling == WindowScaling::Nearest) {
+  if (scaling == Scaling::Nearest) {
     // The source dot under the destination dot's centre.
     for (long long x = 0; x < d; ++x) {
       const int dot = static_cast<int>((2 * x + 1) * s / (2 * d));
@@ -53,14 +52,14 @@ std::vector<WindowScaler::Tap> WindowScaler::Taps(int source, int destination,
   return taps;
 }
 
-WindowScaler::WindowScaler(int sourceWidth, int sourceHeight, int width, int height,
-                           WindowScaling scaling)
+PictureScaler::PictureScaler(int sourceWidth, int sourceHeight, int width, int height,
+                             Scaling scaling)
     : sourceWidth_(sourceWidth),
       sourceHeight_(sourceHeight),
       columns_(Taps(sourceWidth, width, scaling)),
       rows_(Taps(sourceHeight, height, scaling)) {}
 
-WindowScaler::Rows WindowScaler::RowsShowing(int firstSourceRow, int lastSourceRow) const {
+PictureScaler::Rows PictureScaler::RowsShowing(int firstSourceRow, int lastSourceRow) const {
   // Both taps of a row grow with the row.
   const auto begin = std::partition_point(
       rows_.begin(), rows_.end(), [&](const Tap& tap) { return tap.second < firstSourceRow; });
@@ -69,7 +68,7 @@ WindowScaler::Rows WindowScaler::RowsShowing(int firstSourceRow, int lastSourceR
   return {static_cast<int>(begin - rows_.begin()), static_cast<int>(end - rows_.begin())};
 }
 
-void WindowScaler::ScaleRow(const Picture& source, int sourceRow, PackedRgb* out) const {
+void PictureScaler::ScaleRow(const Picture& source, int sourceRow, PackedRgb* out) const {
   const PackedRgb* in = source.Row(sourceRow);
   for (std::size_t x = 0; x < columns_.size(); ++x) {
     const Tap& tap = columns_[x];
@@ -77,8 +76,9 @@ void WindowScaler::ScaleRow(const Picture& source, int sourceRow, PackedRgb* out
   }
 }
 
-WindowScaler::Rows WindowScaler::Scale(const Picture& source, int firstSourceRow, int lastSourceRow,
-                                       PackedRgb* destination, int pitch) const {
+PictureScaler::Rows PictureScaler::Scale(const Picture& source, int firstSourceRow,
+                                         int lastSourceRow, PackedRgb* destination,
+                                         int pitch) const {
   const Rows rows = RowsShowing(firstSourceRow, lastSourceRow);
   const std::size_t width = columns_.size();
   first_.resize(width);
@@ -108,10 +108,10 @@ WindowScaler::Rows WindowScaler::Scale(const Picture& source, int firstSourceRow
   return rows;
 }
 
-Picture ScaleForWindow(const Picture& source, int width, int height, WindowScaling scaling) {
+Picture ScalePicture(const Picture& source, int width, int height, Scaling scaling) {
   Picture scaled;
   scaled.Resize(width, height);
-  WindowScaler(source.width, source.height, width, height, scaling)
+  PictureScaler(source.width, source.height, width, height, scaling)
       .Scale(source, 0, source.height, scaled.pixels.data(), width);
   return scaled;
 }
