@@ -34,8 +34,9 @@ int OpenTerminal(const std::filesystem::path& terminal) {
 }  // namespace
 
 std::unique_ptr<WindowDisplay> WindowDisplay::Open(std::string& error, WindowSettings settings) {
-  // Ctrl+C at the terminal keeps its usual meaning, and the screen saver may still start
-  // while the program waits for a key.
+  // SDL's own handlers would make Ctrl+C at the starting terminal a close; the display takes it
+  // as Ctrl+Break itself (window_interrupt.h). The screen saver may still start while the
+  // program waits for a key.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Only window systems: SDL would otherwise go on to the console's own framebuffer (kmsdrm),
@@ -85,6 +86,7 @@ void WindowDisplay::Start(Machine& machine) {
   started_ = true;
   screen_.Reveal();
   suspend_.Arm();
+  interrupt_.Take();  // after the banner, whose line takes Ctrl+C itself
   PumpEvents(machine);
 }
 
@@ -92,6 +94,7 @@ void WindowDisplay::Stop(const Machine& machine) {
   if (stopped_) return;
   stopped_ = true;
   suspend_.Release();
+  interrupt_.Release();
   if (ConnectionLost()) return;
   const int terminal = started_ ? OpenTerminal(settings_.terminal) : -1;
   if (terminal < 0 && started_ && !ended_) StayUntilKeyOrClose(machine);
@@ -164,6 +167,7 @@ void WindowDisplay::PumpEvents(Machine& machine) {
     EndRun(kDisplayLostExitCode, "zdnapp: lost the connection to " + ConnectionName());
   // A close has no counterpart on DOS: it ends the run at once, whatever the program is doing.
   if (closeRequested_) EndRun(kBreakExitCode, {});
+  if (interrupt_.Typed()) machine.keyboard.RequestBreak();
   if (suspend_.StopIfRequested(machine.clock)) {
     lastPump_ = machine.clock.WallNow();
     screen_.Damaged();

@@ -10,6 +10,7 @@
 #include "displays/render/picture.h"
 #include "displays/render/shown_picture.h"
 #include "displays/window/window.h"
+#include "displays/window/window_interrupt.h"
 #include "displays/window/window_screen.h"
 #include "displays/window/window_suspend.h"
 
@@ -41,6 +42,7 @@ class WindowDisplay final : public Display {
 
   WindowSettings settings_;
   SuspendWatch suspend_;
+  TypedInterrupt interrupt_;
   WindowScreen screen_;
   bool started_ = false;
   bool stopped_ = false;

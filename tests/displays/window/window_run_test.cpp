@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -135,6 +136,45 @@ TEST_F(WindowRunTest, CtrlCBreaksUnderACyrillicLayoutAndTheWindowStaysUntilAKey)
   const testing::RunResult result = run.get();
   EXPECT_EQ(result.exitCode, 255) << result.standardError;
   EXPECT_FALSE(testing::HasWindow(server_.DisplayName(), kWindowTitle));
+}
+
+// Ctrl+C at the terminal the window was started from is Ctrl+Break, as on DOS; a SIGINT that
+// another program sends still ends the run by the signal.
+TEST_F(WindowRunTest, CtrlCAtTheStartingTerminalBreaksAndAnInterruptFromOutsideEndsTheRun) {
+  if (!Installed("tmux")) GTEST_SKIP() << "tmux is needed";
+  KnownLeaks();  // the tmux server, and so the program, take this environment
+  const auto work = std::filesystem::temp_directory_path() /
+                    ("zdn-window-interrupt-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(work);
+  const std::string socket = "zdn-window-interrupt-" + std::to_string(::getpid());
+  struct Case {
+    const char* how;
+    int status;
+  };
+  for (const Case c : {Case{"typed", 255}, Case{"sent", 128 + SIGINT}}) {
+    SCOPED_TRACE(c.how);
+    const auto status = work / (std::string(c.how) + ".status");
+    const std::string command = "cd " + work.string() + " && DISPLAY=" + server_.DisplayName() +
+                                " " ZDNAPP_PATH " --display=window; echo \\$? > " + status.string();
+    ASSERT_TRUE(
+        RunCommand("tmux -L " + socket + " new-session -d -x 80 -y 25 \"" + command + "\""));
+    ASSERT_TRUE(RunCommand("tmux -L " + socket + " send-keys Enter"));  // the banner's line
+    ASSERT_TRUE(WindowAppears());
+    std::this_thread::sleep_for(500ms);  // in the curtain
+    if (std::string(c.how) == "typed")
+      ASSERT_TRUE(RunCommand("tmux -L " + socket + " send-keys C-c"));
+    else
+      ASSERT_TRUE(RunCommand("pkill -INT -f '^" ZDNAPP_PATH " --display=window$'"));
+    for (int wait = 0; wait < 300 && !std::filesystem::exists(status); ++wait)
+      std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(100ms);  // the status written whole
+    std::ifstream in(status);
+    int code = -1;
+    in >> code;
+    EXPECT_EQ(code, c.status);
+    RunCommand("tmux -L " + socket + " kill-server");
+  }
+  std::filesystem::remove_all(work);
 }
 
 TEST_F(WindowRunTest, FullScreenAndBackLeavesAMaximisedWindowMaximised) {
