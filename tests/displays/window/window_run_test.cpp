@@ -79,8 +79,8 @@ class WindowRunTest : public ::testing::Test {
     return run_;
   }
 
-  bool WindowAppears() {
-    for (int attempt = 0; attempt < 500; ++attempt) {
+  bool WindowAppears(int attempts = 500) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
       if (testing::HasWindow(server_.DisplayName(), kWindowTitle)) return true;
       std::this_thread::sleep_for(20ms);
     }
@@ -146,26 +146,32 @@ TEST_F(WindowRunTest, CtrlCAtTheStartingTerminalBreaksAndAnInterruptFromOutsideE
   const auto work = std::filesystem::temp_directory_path() /
                     ("zdn-window-interrupt-" + std::to_string(::getpid()));
   std::filesystem::create_directories(work);
-  const std::string socket = "zdn-window-interrupt-" + std::to_string(::getpid());
   struct Case {
     const char* how;
     int status;
   };
-  for (const Case c : {Case{"typed", 255}, Case{"sent", 128 + SIGINT}}) {
+  for (const Case c : {Case{"sent", 128 + SIGINT}, Case{"typed", 255}}) {
     SCOPED_TRACE(c.how);
+    // A tmux server of its own for each case: one that was just told to end may still take the
+    // next session and end it with itself.
+    const std::string socket =
+        "zdn-window-interrupt-" + std::string(c.how) + "-" + std::to_string(::getpid());
     const auto status = work / (std::string(c.how) + ".status");
-    const std::string command = "cd " + work.string() + " && DISPLAY=" + server_.DisplayName() +
+    // The program is watched from outside here, so a sanitizer build's leak check at its end
+    // (which the window's libraries make slow) is left to the other window tests.
+    const std::string command = "cd " + work.string() +
+                                " && ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + server_.DisplayName() +
                                 " " ZDNAPP_PATH " --display=window; echo \\$? > " + status.string();
     ASSERT_TRUE(
         RunCommand("tmux -L " + socket + " new-session -d -x 80 -y 25 \"" + command + "\""));
     ASSERT_TRUE(RunCommand("tmux -L " + socket + " send-keys Enter"));  // the banner's line
-    ASSERT_TRUE(WindowAppears());
+    ASSERT_TRUE(WindowAppears(1500));    // a sanitizer build on a loaded machine starts slowly
     std::this_thread::sleep_for(500ms);  // in the curtain
     if (std::string(c.how) == "typed")
       ASSERT_TRUE(RunCommand("tmux -L " + socket + " send-keys C-c"));
     else
       ASSERT_TRUE(RunCommand("pkill -INT -f '^" ZDNAPP_PATH " --display=window$'"));
-    for (int wait = 0; wait < 300 && !std::filesystem::exists(status); ++wait)
+    for (int wait = 0; wait < 600 && !std::filesystem::exists(status); ++wait)
       std::this_thread::sleep_for(50ms);
     std::this_thread::sleep_for(100ms);  // the status written whole
     std::ifstream in(status);
