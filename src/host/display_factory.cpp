@@ -138,13 +138,18 @@ DisplayOpening OpenDisplay(const Options& options) {
 #endif
       // Auto: a person at a terminal is running the program.
 #ifdef ZDN_TERMINAL_DISPLAY
-      const bool atTerminal =
-          ::isatty(STDIN_FILENO) || ::isatty(STDOUT_FILENO) || HasControllingTerminal();
-      if (options.display == DisplayChoice::Terminal || (atTerminal && TerminalUnfit().empty())) {
+      if (options.display == DisplayChoice::Terminal) {
         OpenTerminal(options, opening);
         return opening;
       }
-      if (atTerminal) opening.error = HostError::NoDisplay(TerminalUnfit());
+      if (::isatty(STDIN_FILENO) || ::isatty(STDOUT_FILENO) || HasControllingTerminal()) {
+        const std::string unfit = TerminalUnfit();
+        if (unfit.empty()) {
+          OpenTerminal(options, opening);
+          return opening;
+        }
+        opening.error = HostError::NoDisplay(unfit);
+      }
 #endif
       if (!opening.error)
         opening.error = HostError::NoDisplay(
