@@ -1,34 +1,14 @@
 // SPDX-License-Identifier: MIT
-// A virtual X server for tests, started on a free display number, and a look at what it shows.
+// What a virtual X server (support/virtual_x_server.h) shows, and its windows, for tests.
 #pragma once
-
-#include <sys/types.h>
 
 #include <optional>
 #include <string>
 
 #include "displays/render/picture.h"
+#include "support/virtual_x_server.h"
 
 namespace zdn::testing {
-
-class VirtualXServer {
- public:
-  VirtualXServer() = default;
-  VirtualXServer(const VirtualXServer&) = delete;
-  VirtualXServer& operator=(const VirtualXServer&) = delete;
-  ~VirtualXServer();
-
-  enum class Started { Yes, NotInstalled, Failed };
-  // Starts Xvfb with one screen of this size; it picks a free display number itself.
-  Started Start(int width, int height, std::string& error);
-  const std::string& DisplayName() const { return name_; }
-  // Ends the server at once, as a crash would.
-  void Kill();
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
 
 // What a top-level window with this title shows (the whole screen for an empty title), read
 // from the X server; nullopt if there is no such window.
