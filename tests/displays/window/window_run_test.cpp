@@ -79,8 +79,10 @@ class WindowRunTest : public ::testing::Test {
     return run_;
   }
 
-  bool WindowAppears(int attempts = 500) {
-    for (int attempt = 0; attempt < attempts; ++attempt) {
+  // Generous: a sanitizer build on a loaded machine can take many seconds to open its window,
+  // and waiting costs nothing once it is there.
+  bool WindowAppears() {
+    for (int attempt = 0; attempt < 3000; ++attempt) {
       if (testing::HasWindow(server_.DisplayName(), kWindowTitle)) return true;
       std::this_thread::sleep_for(20ms);
     }
@@ -165,7 +167,7 @@ TEST_F(WindowRunTest, CtrlCAtTheStartingTerminalBreaksAndAnInterruptFromOutsideE
     ASSERT_TRUE(
         RunCommand("tmux -L " + socket + " new-session -d -x 80 -y 25 \"" + command + "\""));
     ASSERT_TRUE(RunCommand("tmux -L " + socket + " send-keys Enter"));  // the banner's line
-    ASSERT_TRUE(WindowAppears(1500));    // a sanitizer build on a loaded machine starts slowly
+    ASSERT_TRUE(WindowAppears());
     std::this_thread::sleep_for(500ms);  // in the curtain
     if (std::string(c.how) == "typed")
       ASSERT_TRUE(RunCommand("tmux -L " + socket + " send-keys C-c"));
