@@ -20,6 +20,12 @@ constexpr Rgb Unpack(PackedRgb pixel) {
           static_cast<std::uint8_t>(pixel)};
 }
 
+// A rectangle of a picture's dots.
+struct Box {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Box&) const = default;
+};
+
 struct Picture {
   int width = 0;
   int height = 0;

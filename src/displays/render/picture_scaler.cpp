@@ -59,13 +59,22 @@ PictureScaler::PictureScaler(int sourceWidth, int sourceHeight, int width, int h
       columns_(Taps(sourceWidth, width, scaling)),
       rows_(Taps(sourceHeight, height, scaling)) {}
 
-PictureScaler::Rows PictureScaler::RowsShowing(int firstSourceRow, int lastSourceRow) const {
-  // Both taps of a row grow with the row.
-  const auto begin = std::partition_point(
-      rows_.begin(), rows_.end(), [&](const Tap& tap) { return tap.second < firstSourceRow; });
-  const auto end = std::partition_point(begin, rows_.end(),
-                                        [&](const Tap& tap) { return tap.first < lastSourceRow; });
-  return {static_cast<int>(begin - rows_.begin()), static_cast<int>(end - rows_.begin())};
+PictureScaler::Span PictureScaler::Showing(const std::vector<Tap>& taps, int first, int last) {
+  // Both taps of a destination dot grow with the dot.
+  const auto begin = std::partition_point(taps.begin(), taps.end(),
+                                          [&](const Tap& tap) { return tap.second < first; });
+  const auto end =
+      std::partition_point(begin, taps.end(), [&](const Tap& tap) { return tap.first < last; });
+  return {static_cast<int>(begin - taps.begin()), static_cast<int>(end - taps.begin())};
+}
+
+PictureScaler::Span PictureScaler::RowsShowing(int firstSourceRow, int lastSourceRow) const {
+  return Showing(rows_, firstSourceRow, lastSourceRow);
+}
+
+PictureScaler::Span PictureScaler::ColumnsShowing(int firstSourceColumn,
+                                                  int lastSourceColumn) const {
+  return Showing(columns_, firstSourceColumn, lastSourceColumn);
 }
 
 void PictureScaler::ScaleRow(const Picture& source, int sourceRow, PackedRgb* out) const {
@@ -76,10 +85,10 @@ void PictureScaler::ScaleRow(const Picture& source, int sourceRow, PackedRgb* ou
   }
 }
 
-PictureScaler::Rows PictureScaler::Scale(const Picture& source, int firstSourceRow,
+PictureScaler::Span PictureScaler::Scale(const Picture& source, int firstSourceRow,
                                          int lastSourceRow, PackedRgb* destination,
                                          int pitch) const {
-  const Rows rows = RowsShowing(firstSourceRow, lastSourceRow);
+  const Span rows = RowsShowing(firstSourceRow, lastSourceRow);
   const std::size_t width = columns_.size();
   first_.resize(width);
   second_.resize(width);

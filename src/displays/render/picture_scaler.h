@@ -27,16 +27,19 @@ class PictureScaler {
   int sourceWidth() const { return sourceWidth_; }
   int sourceHeight() const { return sourceHeight_; }
 
-  // The destination rows that show anything of source rows [first, last): [begin, end).
-  struct Rows {
+  // The destination rows (columns) that show anything of source rows (columns) [first, last):
+  // [begin, end).
+  struct Span {
     int begin = 0, end = 0;
+    bool operator==(const Span&) const = default;
   };
-  Rows RowsShowing(int firstSourceRow, int lastSourceRow) const;
+  Span RowsShowing(int firstSourceRow, int lastSourceRow) const;
+  Span ColumnsShowing(int firstSourceColumn, int lastSourceColumn) const;
 
   // Writes the destination rows that show source rows [first, last) into `destination`, whose
   // rows are `pitch` pixels apart and whose first row is destination row `rows.begin`; returns
   // those rows.
-  Rows Scale(const Picture& source, int firstSourceRow, int lastSourceRow, PackedRgb* destination,
+  Span Scale(const Picture& source, int firstSourceRow, int lastSourceRow, PackedRgb* destination,
              int pitch) const;
 
   // One destination dot along an axis: the two source dots it blends and the second one's
@@ -49,6 +52,7 @@ class PictureScaler {
   static std::vector<Tap> Taps(int source, int destination, Scaling scaling);
 
  private:
+  static Span Showing(const std::vector<Tap>& taps, int first, int last);
   void ScaleRow(const Picture& source, int sourceRow, PackedRgb* out) const;
 
   int sourceWidth_ = 0, sourceHeight_ = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "displays/render/renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -47,7 +48,7 @@ struct CellInk {
 }  // namespace
 
 void RenderText(const TextPage& page, const Palette& dac, std::optional<CursorPosition> cursor,
-                std::int64_t frame, Picture& out) {
+                std::int64_t frame, Picture& out, int firstRow, int lastRow) {
   out.Resize(kTextPictureWidth, kTextPictureHeight);
   std::array<PackedRgb, 16> colours{};
   for (int c = 0; c < 16; ++c) colours[static_cast<std::size_t>(c)] = Pack(TextColour(dac, c));
@@ -55,7 +56,7 @@ void RenderText(const TextPage& page, const Palette& dac, std::optional<CursorPo
   const bool cursorShown = cursor && cursor->OnPage() && blinkShown;
 
   std::array<CellInk, kTextColumns> cells{};
-  for (int row = 0; row < kTextRows; ++row) {
+  for (int row = std::max(firstRow, 0); row < std::min(lastRow, kTextRows); ++row) {
     for (int column = 0; column < kTextColumns; ++column) {
       const std::size_t cell = CellOffset(column, row);
       const std::uint8_t character = page[cell];
@@ -95,21 +96,31 @@ void RenderText(const TextPage& page, const Palette& dac, std::optional<CursorPo
   }
 }
 
-void RenderGraphics(const FrameBuffer& frameBuffer, const Palette& dac, Picture& out) {
+void RenderGraphics(const FrameBuffer& frameBuffer, const Palette& dac, Picture& out, int firstLine,
+                    int lastLine) {
   out.Resize(kScreenWidth, kScreenHeight);
   std::array<PackedRgb, 256> colours{};
   for (int c = 0; c < 256; ++c) colours[static_cast<std::size_t>(c)] = Pack(DacColour(dac, c));
-  for (std::size_t i = 0; i < frameBuffer.size(); ++i) out.pixels[i] = colours[frameBuffer[i]];
+  const auto first = static_cast<std::size_t>(std::max(firstLine, 0)) * kScreenWidth;
+  const auto last = static_cast<std::size_t>(std::min(lastLine, kScreenHeight)) * kScreenWidth;
+  for (std::size_t i = first; i < last; ++i) out.pixels[i] = colours[frameBuffer[i]];
 }
 
 void RenderMachine(const Machine& machine, Picture& out) {
+  // The text picture's box holds every row of either mode's.
+  RenderMachine(machine, out, Box{0, 0, kTextPictureWidth, kTextPictureHeight});
+}
+
+void RenderMachine(const Machine& machine, Picture& out, Box area) {
+  const int top = area.y, bottom = area.y + area.height;
   if (machine.mode == VideoMode::Graphics) {
-    RenderGraphics(machine.frameBuffer, machine.dac, out);
+    RenderGraphics(machine.frameBuffer, machine.dac, out, top, bottom);
     return;
   }
   const std::optional<CursorPosition> cursor =
       machine.CursorVisible() ? std::optional(machine.cursor) : std::nullopt;
-  RenderText(machine.textPage, machine.dac, cursor, FrameAt(machine.clock.Now()), out);
+  RenderText(machine.textPage, machine.dac, cursor, FrameAt(machine.clock.Now()), out,
+             top / kGlyphHeight, (bottom + kGlyphHeight - 1) / kGlyphHeight);
 }
 
 Picture RenderMachine(const Machine& machine) {

@@ -32,15 +32,20 @@ inline constexpr int kCursorLastLine = 14;
 // colour (bits 4-6); bit 7 blinks the character, so only 8 backgrounds exist. Colours go
 // through the attribute controller's palette and the live DAC. `cursor`, when given, is drawn
 // as the VGA draws it at this frame.
+// Only text rows [firstRow, lastRow) are drawn when given; the rest of `out` is left as it was.
 void RenderText(const TextPage& page, const Palette& dac, std::optional<CursorPosition> cursor,
-                std::int64_t frame, Picture& out);
+                std::int64_t frame, Picture& out, int firstRow = 0, int lastRow = kTextRows);
 
-// Graphics mode: every pixel through the DAC.
-void RenderGraphics(const FrameBuffer& frameBuffer, const Palette& dac, Picture& out);
+// Graphics mode: every pixel through the DAC; only lines [firstLine, lastLine) when given.
+void RenderGraphics(const FrameBuffer& frameBuffer, const Palette& dac, Picture& out,
+                    int firstLine = 0, int lastLine = kScreenHeight);
 
 // The machine as its monitor shows it now: by its video mode, at the frame of its clock.
 void RenderMachine(const Machine& machine, Picture& out);
 Picture RenderMachine(const Machine& machine);
+// The same, drawing only the rows of `out` that hold `area` anew: `out` holds the machine's
+// picture of a moment before, in the same video mode, and differs from it only inside `area`.
+void RenderMachine(const Machine& machine, Picture& out, Box area);
 
 // Whether a character with the blink attribute is on the page.
 bool PageHasBlink(const TextPage& page);

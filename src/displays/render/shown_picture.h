@@ -4,6 +4,9 @@
 // half of blinking.
 #pragma once
 
+#include <optional>
+
+#include "displays/render/picture.h"
 #include "machine/machine.h"
 
 namespace zdn {
@@ -19,8 +22,15 @@ class ShownPicture {
 
   // Whether the machine shows at `moment` (by default its clock's now) what was remembered;
   // never before anything was.
-  bool Matches(const Machine& machine, MachineTime moment) const;
+  bool Matches(const Machine& machine, MachineTime moment) const {
+    return !Changes(machine, moment).has_value();
+  }
   bool Matches(const Machine& machine) const { return Matches(machine, machine.clock.Now()); }
+
+  // The box of the renderer's picture that differs from the one remembered, in its dots: the
+  // whole picture when nothing was remembered or the mode or the colours changed; whole cells
+  // in text mode; nothing when the machine matches.
+  std::optional<Box> Changes(const Machine& machine, MachineTime moment) const;
 
   void Remember(const Machine& machine, MachineTime moment);
   void Remember(const Machine& machine) { Remember(machine, machine.clock.Now()); }

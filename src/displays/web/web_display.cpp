@@ -36,12 +36,6 @@ constexpr int kHiddenRestMs = 1000;
 // The longest rest between looks at the page while nothing is due.
 constexpr int kLongestRestMs = 1000;
 
-// The renderer's 0x00RRGGBB dots as the canvas takes them: R, G, B, A bytes in memory.
-void ToCanvasOrder(Picture& picture) {
-  for (PackedRgb& dot : picture.pixels)
-    dot = 0xFF000000u | ((dot & 0xFFu) << 16) | (dot & 0xFF00u) | ((dot >> 16) & 0xFFu);
-}
-
 class WebDisplay final : public Display {
  public:
   // The page's file system starts with a umask that takes every permission away, so that the
@@ -65,6 +59,7 @@ class WebDisplay final : public Display {
   void TakeKeys(Machine& machine);
   // At a frame boundary: shows the machine if its picture changed. Returns when to look again.
   MachineTime ShowIfDue(const Machine& machine, bool force = false);
+  void ShowOnCanvas(const Machine& machine, std::optional<Box> changed);
   void OfferFinishedFiles();
   void NoteMoments(const Machine& machine, bool waitingForKey);
 
@@ -73,9 +68,9 @@ class WebDisplay final : public Display {
   std::int64_t checkedFrame_ = -1;
   bool changedSinceCheck_ = true;
   web_page::CanvasSize canvas_{};
-  Picture picture_;
-  Picture scaled_;
-  Picture onCanvas_;  // what the canvas shows once the boxes handed over are drawn
+  Picture picture_;  // the machine's picture as the canvas shows it once it has drawn
+  PictureScaler scaler_;
+  Picture scaled_;  // the same at the canvas's size
   std::optional<VideoMode> notedMode_;
   bool stopped_ = false;
 };
@@ -90,8 +85,10 @@ void WebDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInp
     machine.clock.AdvanceTo(std::min(reach, deadline));
     TakeKeys(machine);
     if (wakeOnInput && (machine.keyboard.HasCode() || machine.keyboard.BreakRequested())) return;
-    const MachineTime lookAgain = ShowIfDue(machine);
+    // At the deadline the program goes on and changes the picture at once, at the same moment
+    // (the spinner's next glyph); what it shows then is looked at when it waits next.
     if (machine.clock.Now() >= deadline) return;
+    const MachineTime lookAgain = ShowIfDue(machine);
 
     int restMs = kHiddenRestMs;
     if (!web_page::Hidden()) {
@@ -104,11 +101,14 @@ void WebDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInp
   }
 }
 
+// The program looks for keys between its steps, with its picture perhaps half changed (the
+// spinner's cursor stepped back onto the glyph it is about to replace); the page shows the
+// machine only when its time runs on, in RunUntil, as the page could not draw before the
+// program rests anyway.
 void WebDisplay::Poll(Machine& machine) {
   changedSinceCheck_ = true;
   FollowVisibility(machine);
   TakeKeys(machine);
-  ShowIfDue(machine);
 }
 
 void WebDisplay::Stop(const Machine& machine) {
@@ -151,36 +151,51 @@ MachineTime WebDisplay::ShowIfDue(const Machine& machine, bool force) {
   const MachineTime now = machine.clock.Now();
   const std::int64_t frame = FrameAt(now);
   const web_page::CanvasSize canvas = web_page::Canvas();
-  const bool resized = canvas != canvas_;
+  const bool whole = force || canvas != canvas_;
   auto nextLook = [&] {
     if (changedSinceCheck_) return FrameStart(frame + 1);
     return shown_.Blinking() ? NextBlinkChange(now) : kNever;
   };
-  if (frame == checkedFrame_ && !resized && !force) return nextLook();
-  const bool unchanged = !resized && !force && shown_.Matches(machine);
+  if (frame == checkedFrame_ && !whole) return nextLook();
+  const std::optional<Box> changed = shown_.Changes(machine, now);
   // The page shows one picture an animation frame; a new one waits until the last is drawn,
   // which wakes the program.
-  if (!unchanged && !force && web_page::ShowPending()) return now + kAnimationFrame;
+  if (changed && !force && web_page::ShowPending()) return now + kAnimationFrame;
   checkedFrame_ = frame;
   changedSinceCheck_ = false;
-  if (unchanged) return nextLook();
+  if (!changed && !whole) return nextLook();
   canvas_ = canvas;
   if (canvas.width <= 0 || canvas.height <= 0) return nextLook();
-  RenderMachine(machine, picture_);
-  ToCanvasOrder(picture_);
-  const PictureScaler scaler(picture_.width, picture_.height, canvas.width, canvas.height,
-                             Scaling::Nearest);
-  scaled_.Resize(canvas.width, canvas.height);
-  scaler.Scale(picture_, 0, picture_.height, scaled_.pixels.data(), canvas.width);
-  const std::optional<Box> changed =
-      resized || force ? Box{0, 0, canvas.width, canvas.height} : ChangedBox(onCanvas_, scaled_);
-  if (changed) {
-    const std::vector<PackedRgb> dots = CutBox(scaled_, *changed);
-    web_page::Show(dots.data(), changed->x, changed->y, changed->width, changed->height, canvas);
-    std::swap(onCanvas_, scaled_);
-  }
+  ShowOnCanvas(machine, whole ? std::nullopt : changed);
   shown_.Remember(machine);
   return nextLook();
+}
+
+// Renders, scales and hands over only the dots that show the box of the machine's picture that
+// changed since the last one handed over (all of them without one): a turn of the spinner is a
+// cell, not the screen.
+void WebDisplay::ShowOnCanvas(const Machine& machine, std::optional<Box> changed) {
+  if (changed) {
+    RenderMachine(machine, picture_, *changed);
+  } else {
+    RenderMachine(machine, picture_);
+  }
+  // On a new canvas, or a picture of another size, everything is scaled and drawn anew.
+  if (!changed || picture_.width != scaler_.sourceWidth() ||
+      picture_.height != scaler_.sourceHeight()) {
+    scaler_ = PictureScaler(picture_.width, picture_.height, canvas_.width, canvas_.height);
+    scaled_.Resize(canvas_.width, canvas_.height);
+    changed = Box{0, 0, picture_.width, picture_.height};
+  }
+  const int top = changed->y, bottom = changed->y + changed->height;
+  const PictureScaler::Span rows = scaler_.RowsShowing(top, bottom);
+  const PictureScaler::Span columns =
+      scaler_.ColumnsShowing(changed->x, changed->x + changed->width);
+  if (rows.begin >= rows.end || columns.begin >= columns.end) return;
+  scaler_.Scale(picture_, top, bottom, scaled_.Row(rows.begin), scaled_.width);
+  const Box box{columns.begin, rows.begin, columns.end - columns.begin, rows.end - rows.begin};
+  const std::vector<PackedRgb> dots = CanvasDots(scaled_, box);
+  web_page::Show(dots.data(), box.x, box.y, box.width, box.height, canvas_);
 }
 
 void WebDisplay::NoteMoments(const Machine& machine, bool waitingForKey) {

@@ -197,7 +197,7 @@ void WindowScreen::Layout(const Picture& picture) {
   presentDue_ = true;
 }
 
-bool WindowScreen::Draw(const Picture& picture, int first, int last, PictureScaler::Rows& rows) {
+bool WindowScreen::Draw(const Picture& picture, int first, int last, PictureScaler::Span& rows) {
   rows = scaler_.RowsShowing(first, last);
   const int height = rows.end - rows.begin;
   if (height <= 0) return true;
@@ -239,7 +239,7 @@ void WindowScreen::Show(const Picture& picture) {
 
   const auto [first, last] = ChangedRows(shown_, picture);
   if (first == last && !presentDue_) return;
-  PictureScaler::Rows rows;
+  PictureScaler::Span rows;
   if (!Draw(picture, first, last, rows)) {
     layoutDue_ = true;
     return;

@@ -62,7 +62,7 @@ class WindowScreen {
   bool OpenRenderer();
   void Layout(const Picture& picture);
   // Scales source rows [first, last) to where they are shown; false if that failed.
-  bool Draw(const Picture& picture, int first, int last, PictureScaler::Rows& rows);
+  bool Draw(const Picture& picture, int first, int last, PictureScaler::Span& rows);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // null: the window's surface is drawn on

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "displays/render/scale.h"
 
@@ -86,9 +87,39 @@ TEST(PictureScalerTest, ScalingTheChangedRowsGivesTheWholePictureScaled) {
     for (int y = 100; y < 117; ++y) std::fill_n(after.Row(y), 720, 0x123456u);
     const PictureScaler scaler(720, 400, 1000, 750, scaling);
     Picture shown = ScalePicture(before, 1000, 750, scaling);
-    const PictureScaler::Rows rows = scaler.RowsShowing(100, 117);
+    const PictureScaler::Span rows = scaler.RowsShowing(100, 117);
     EXPECT_EQ(scaler.Scale(after, 100, 117, shown.Row(rows.begin), shown.width).begin, rows.begin);
     EXPECT_EQ(shown, ScalePicture(after, 1000, 750, scaling));
+  }
+}
+
+TEST(PictureScalerTest, AChangedSourceBoxShowsOnlyInsideTheRowsAndColumnsShowingIt) {
+  for (const Scaling scaling : {Scaling::Sharp, Scaling::Nearest}) {
+    const Picture before = Pattern(720, 400, 1);
+    Picture after = before;
+    for (int y = 320; y < 336; ++y) std::fill_n(after.Row(y) + 270, 9, 0xFFFFFFu);  // one cell
+    const PictureScaler scaler(720, 400, 648, 486, scaling);
+    const PictureScaler::Span rows = scaler.RowsShowing(320, 336);
+    const PictureScaler::Span columns = scaler.ColumnsShowing(270, 279);
+    const Picture was = ScalePicture(before, 648, 486, scaling);
+    const Picture is = ScalePicture(after, 648, 486, scaling);
+    int changedInside = 0;
+    for (int y = 0; y < 486; ++y)
+      for (int x = 0; x < 648; ++x) {
+        const bool inside =
+            y >= rows.begin && y < rows.end && x >= columns.begin && x < columns.end;
+        if (!inside) {
+          ASSERT_EQ(was.Row(y)[x], is.Row(y)[x]) << x << "," << y;
+        } else if (was.Row(y)[x] != is.Row(y)[x]) {
+          ++changedInside;
+        }
+      }
+    // The spans are tight: each of their edge rows and columns shows some of the change.
+    EXPECT_GT(changedInside, 0);
+    for (const int y : {rows.begin, rows.end - 1})
+      EXPECT_NE(std::memcmp(was.Row(y), is.Row(y), 648 * sizeof(PackedRgb)), 0) << y;
+    for (const int x : {columns.begin, columns.end - 1})
+      EXPECT_NE(was.Row(rows.begin + 1)[x], is.Row(rows.begin + 1)[x]) << x;
   }
 }
 

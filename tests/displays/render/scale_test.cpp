@@ -57,7 +57,7 @@ TEST(ScaleTest, NearestNeighbourShowsEverySourceDotAsAnEvenBlock) {
 
 TEST(ScaleTest, RescalesOnlyTheRowsShowingChangedSourceRows) {
   const PictureScaler scaler(320, 200, 1280, 960, Scaling::Nearest);
-  const PictureScaler::Rows rows = scaler.RowsShowing(10, 12);
+  const PictureScaler::Span rows = scaler.RowsShowing(10, 12);
   EXPECT_EQ(rows.begin, 48);  // source row 10 begins at 10 * 4.8
   EXPECT_EQ(rows.end, 58);    // row 12 begins at 57.6, so at destination row 58
   Picture source;

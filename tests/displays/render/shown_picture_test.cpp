@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "displays/render/renderer.h"
+
 namespace zdn {
 namespace {
 
@@ -96,6 +98,65 @@ TEST(ShownPicture, SeesTheOtherHalfOfBlinkingWhereSomethingBlinks) {
     EXPECT_EQ(shown.Blinking(), c.blinking) << c.what;
     EXPECT_TRUE(shown.Matches(machine, FrameStart(15))) << c.what << ": the same half";
     EXPECT_EQ(!shown.Matches(machine, kSecondHalf), c.blinking) << c.what;
+  }
+}
+
+// What the web page relies on to draw only the spinner's cell: the box of a change holds every
+// dot that differs, and drawing just its rows over the old picture gives the new one.
+TEST(ShownPicture, TheChangedBoxHoldsEveryChangedDotAndItsRowsRedrawTheNewPicture) {
+  struct Case {
+    const char* what;
+    std::function<void(Machine&)> setUp, change;
+    MachineTime later;
+    std::optional<Box> box;
+  };
+  const auto cursorAt = [](int column, int row) {
+    return [=](Machine& m) { m.cursor = {column, row}; };
+  };
+  const auto nothing = [](Machine&) {};
+  const Case cases[] = {
+      {"a character", nothing, [](Machine& m) { m.textPage[CellOffset(79, 24)] = 'x'; }, kFirstHalf,
+       Box{711, 384, 9, 16}},
+      {"the spinner's glyph, the cursor back where it was", cursorAt(31, 20),
+       [](Machine& m) { m.textPage[CellOffset(30, 20)] = '/'; }, kFirstHalf, Box{270, 320, 9, 16}},
+      {"the cursor a cell on", cursorAt(30, 20), cursorAt(31, 20), kFirstHalf,
+       Box{270, 320, 18, 16}},
+      {"the cursor in its hidden half", cursorAt(30, 20), nothing, kSecondHalf,
+       Box{270, 320, 9, 16}},
+      {"the cursor moved while hidden", cursorAt(30, 20), cursorAt(10, 2), FrameStart(20),
+       Box{270, 320, 9, 16}},
+      {"a blinking character's other half",
+       [](Machine& m) {
+         m.textPage[CellOffset(3, 4)] = 'B';
+         m.textPage[CellOffset(3, 4) + 1] = 0x87;
+       },
+       nothing, kSecondHalf, Box{27, 64, 9, 16}},
+      {"a colour register", nothing, [](Machine& m) { m.dac[3 * 7] ^= 1; }, kFirstHalf,
+       Box{0, 0, kTextPictureWidth, kTextPictureHeight}},
+      {"the same picture", cursorAt(30, 20), nothing, FrameStart(15), std::nullopt},
+      {"a dot of the frame buffer",
+       [](Machine& m) {
+         m.mode = VideoMode::Graphics;
+         for (int i = 0; i < 256; ++i) m.dac[3 * i] = static_cast<std::uint8_t>(i % 64);
+       },
+       [](Machine& m) { m.frameBuffer[150 * kScreenWidth + 7] = 9; }, kFirstHalf,
+       Box{7, 150, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Machine machine = TextMachine();
+    c.setUp(machine);
+    machine.clock.AdvanceTo(kFirstHalf);
+    Picture picture = RenderMachine(machine);
+    ShownPicture shown;
+    shown.Remember(machine);
+    c.change(machine);
+    machine.clock.AdvanceTo(c.later);
+    const std::optional<Box> box = shown.Changes(machine, c.later);
+    EXPECT_EQ(box, c.box);
+    const Picture expected = RenderMachine(machine);
+    if (box) RenderMachine(machine, picture, *box);
+    EXPECT_EQ(picture, expected);
   }
 }
 

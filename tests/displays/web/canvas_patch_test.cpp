@@ -3,37 +3,30 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace zdn {
 namespace {
 
-Picture Filled(int width, int height, PackedRgb dot) {
+TEST(CanvasPatch, CutsTheBoxRowByRowInTheCanvassByteOrder) {
   Picture picture;
-  picture.Resize(width, height);
-  std::fill(picture.pixels.begin(), picture.pixels.end(), dot);
-  return picture;
-}
-
-TEST(CanvasPatch, TheBoxHoldsEveryChangedDotAndNoMore) {
-  const Picture before = Filled(8, 6, 1);
-  Picture after = before;
-  EXPECT_EQ(ChangedBox(before, after), std::nullopt);
-
-  // Two dots far apart: the box spans both, though the rows between them are the same.
-  after.Row(1)[6] = 2;
-  after.Row(4)[2] = 3;
-  const std::optional<Box> box = ChangedBox(before, after);
-  ASSERT_TRUE(box);
-  EXPECT_EQ(*box, (Box{2, 1, 5, 4}));
-  const std::vector<PackedRgb> dots = CutBox(after, *box);
-  ASSERT_EQ(dots.size(), 20u);
-  EXPECT_EQ(dots[0 * 5 + 4], 2u);  // row 1, column 6
-  EXPECT_EQ(dots[3 * 5 + 0], 3u);  // row 4, column 2
-  EXPECT_EQ(dots[1 * 5 + 1], 1u);
-}
-
-TEST(CanvasPatch, ANewSizeChangesTheWholePicture) {
-  EXPECT_EQ(ChangedBox(Filled(8, 6, 1), Filled(4, 3, 1)), (Box{0, 0, 4, 3}));
-  EXPECT_EQ(ChangedBox(Picture{}, Filled(4, 3, 1)), (Box{0, 0, 4, 3}));
+  picture.Resize(4, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) picture.Row(y)[x] = static_cast<PackedRgb>(0x100000 * (y * 4 + x));
+  picture.Row(1)[2] = 0x123456u;
+  const std::vector<PackedRgb> dots = CanvasDots(picture, Box{1, 1, 2, 2});
+  ASSERT_EQ(dots.size(), 4u);
+  // Row 1, columns 1 and 2; row 2, columns 1 and 2.
+  EXPECT_EQ(dots[0], 0xFF000050u);
+  EXPECT_EQ(dots[2], 0xFF000090u);
+  EXPECT_EQ(dots[3], 0xFF0000A0u);
+  // The bytes as the canvas reads them: red, green, blue, opaque.
+  unsigned char bytes[4];
+  std::memcpy(bytes, &dots[1], 4);
+  EXPECT_EQ(bytes[0], 0x12);
+  EXPECT_EQ(bytes[1], 0x34);
+  EXPECT_EQ(bytes[2], 0x56);
+  EXPECT_EQ(bytes[3], 0xFF);
 }
 
 }  // namespace
