@@ -194,7 +194,8 @@ def keypad_faults(driver, shown):
                                     (b) => Object.assign(box(b), {name: b.textContent}))};""")
     if layout["shown"] != shown:
         return ["the keys to touch are %s where the pointer is %s" % (
-            "shown" if layout["shown"] else "hidden", "coarse" if layout["coarse"] else "not coarse")]
+            "shown" if layout["shown"] else "hidden",
+            "coarse" if layout["coarse"] else "not coarse")]
     if not shown:
         return []
     faults = []
