@@ -7,10 +7,12 @@ headless run's byte for byte, the page says the program has ended, and its conso
 of errors.
 
   web_page_test.py --page build/web/page --zdnapp build/default/src/zdnapp --role writer
-                   [--typed]
+                   [--typed | --touch-keys]
 
-With --typed the keys are pressed at the page's keyboard through the browser, else the page
-plays the key script (index.html?keys=URL).
+With --typed the keys are pressed at the page's keyboard through the browser; with --touch-keys
+the browser is a phone's, its pointer a finger, and the application is typed with the page's keys
+to touch and the phone's own keyboard only; else the page plays the key script
+(index.html?keys=URL).
 
 Exits 77 (skipped) with the reason when the browser, its driver, selenium or the web build is
 missing.
@@ -168,6 +170,114 @@ def type_at_page(driver, canvas, role, snaps, keep):
     return missed
 
 
+PHONE_WINDOW = (500, 900)  # headless chromium keeps its windows at least 500 wide
+
+
+def act_as_phone(driver):
+    """A screen to touch: the page's pointer is then a coarse one, and taps come as touches."""
+    driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                           {"enabled": True, "maxTouchPoints": 1})
+
+
+def keypad_faults(driver, shown):
+    """What is wrong with the keys to touch: shown or hidden as they should be, each at least
+    44 CSS pixels each way and in the window, none over the canvas."""
+    layout = driver.execute_script("""
+        const box = (e) => { const b = e.getBoundingClientRect();
+                             return {left: b.left, top: b.top, right: b.right, bottom: b.bottom}; };
+        const keypad = document.getElementById("keypad");
+        return {coarse: matchMedia("(pointer: coarse)").matches,
+                shown: getComputedStyle(keypad).display !== "none",
+                canvas: box(document.getElementById("screen")),
+                window: {right: innerWidth, bottom: innerHeight},
+                buttons: Array.from(keypad.querySelectorAll("button"),
+                                    (b) => Object.assign(box(b), {name: b.textContent}))};""")
+    if layout["shown"] != shown:
+        return ["the keys to touch are %s where the pointer is %s" % (
+            "shown" if layout["shown"] else "hidden",
+            "coarse" if layout["coarse"] else "not coarse")]
+    if not shown:
+        return []
+    faults = []
+    canvas = layout["canvas"]
+    for button in layout["buttons"]:
+        width, height = button["right"] - button["left"], button["bottom"] - button["top"]
+        if width < 44 or height < 44:
+            faults.append("the %s key is %gx%g, too small to touch" % (button["name"], width,
+                                                                        height))
+        if button["right"] > layout["window"]["right"] or \
+                button["bottom"] > layout["window"]["bottom"]:
+            faults.append("the %s key is outside the window" % button["name"])
+        if button["left"] < canvas["right"] and canvas["left"] < button["right"] and \
+                button["top"] < canvas["bottom"] and canvas["top"] < button["bottom"]:
+            faults.append("the %s key lies over the canvas" % button["name"])
+    return faults
+
+
+def tap_at_page(driver, canvas, role, snaps, keep):
+    """Types the role's application as on a phone: Enter and the arrows on the page's keys to
+    touch, text into the hidden field as a phone's keyboard sends it (every third answer composed
+    a letter at a time, its last letter first mistyped and then put right by the input method),
+    and every third at a hardware keyboard while the field has focus, where no key may reach the
+    program twice. Returns the moments that never showed, and what went wrong with the focus."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.actions import interaction
+    from selenium.webdriver.common.actions.action_builder import ActionBuilder
+    from selenium.webdriver.common.actions.pointer_input import PointerInput
+    from selenium.webdriver.common.by import By
+
+    def tap(element):
+        finger = ActionBuilder(driver, mouse=PointerInput(interaction.POINTER_TOUCH, "finger"))
+        finger.pointer_action.move_to(element).pointer_down().pointer_up()
+        finger.perform()
+
+    def tap_key(name):
+        tap(driver.find_element(By.CSS_SELECTOR, "#keypad [data-key=%s]" % name))
+
+    def phone_types(text):
+        driver.execute_cdp_cmd("Input.insertText", {"text": text})
+
+    def phone_composes(text):
+        steps = [text[:length] for length in range(1, len(text))]
+        if text[-1].isalpha():
+            steps.append(text[:-1] + ("x" if text[-1].lower() != "x" else "y"))
+        for step in steps:
+            driver.execute_cdp_cmd("Input.imeSetComposition", {
+                "text": step, "selectionStart": len(step), "selectionEnd": len(step)})
+        phone_types(text)  # the word as the input method puts it in
+
+    missed, faults = {}, []
+
+    def see(moment):
+        missed.update(watch_moments(driver, canvas, {moment: os.path.join(snaps, moment + ".png")},
+                                    20, keep))
+
+    plan = ROLES[role]
+    tap_key("Enter")  # the banner
+    see("title")
+    tap_key("Enter")
+    see("menu")
+    for key in plan["menu"].split():
+        tap_key({"Enter": "Enter", "Down": "ArrowDown"}[key])
+    tap(driver.find_element(By.ID, "keyboard"))
+    typists = [phone_types, lambda text: ActionChains(driver).send_keys(text).perform(),
+               phone_composes]
+    for number, answer in enumerate(plan["answers"], start=1):
+        typists[number % 3](answer)
+        if number == FIRST_SCREEN_ANSWERS:
+            see("screen-1")
+        tap_key("Enter")
+    phone_types(plan["tag"])
+    tap_key("Enter")
+    focused = driver.execute_script("return document.activeElement.id")
+    if focused != "typing":
+        faults.append("the phone's keyboard lost its field to %r while the keys were touched"
+                      % focused)
+    time.sleep(1)
+    tap_key("Enter")  # the closing page
+    return missed, faults
+
+
 def wait_until(driver, script, seconds):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
@@ -178,7 +288,7 @@ def wait_until(driver, script, seconds):
     return None
 
 
-def run(page, zdnapp, role, typed):
+def run(page, zdnapp, role, typed, touch=False):
     from selenium.webdriver.common.by import By
 
     failures = []
@@ -191,11 +301,17 @@ def run(page, zdnapp, role, typed):
         server.put("run.keys", ("Enter\n" + script).encode())
         downloads = os.path.join(work, "downloads")
         os.makedirs(downloads)
-        driver = browser.open_chromium(downloads)
-        driver.get(server.url("index.html" if typed else "index.html?keys=run.keys"))
+        driver = browser.open_chromium(downloads, *(PHONE_WINDOW if touch else ()))
+        if touch:
+            act_as_phone(driver)
+        driver.get(server.url("index.html" if typed or touch else "index.html?keys=run.keys"))
         canvas = driver.find_element(By.ID, "screen")
+        failures += keypad_faults(driver, shown=touch)
         keep = os.environ.get("ZDN_WEB_TEST_KEEP")  # a folder for the closest screenshots
-        if typed:
+        if touch:
+            missed, focus_faults = tap_at_page(driver, canvas, role, snaps, keep)
+            failures += focus_faults
+        elif typed:
             missed = type_at_page(driver, canvas, role, snaps, keep)
         else:
             missed = watch_moments(driver, canvas,
@@ -300,6 +416,9 @@ def main():
                         help="check instead that Ctrl+C at the page breaks the run off")
     parser.add_argument("--typed", action="store_true",
                         help="type at the page's keyboard instead of playing a key script")
+    parser.add_argument("--touch-keys", action="store_true",
+                        help="type as on a phone, with the page's keys to touch and the phone's "
+                             "keyboard, instead of playing a key script")
     args = parser.parse_args()
     if not (args.role or args.hidden_tab or args.ctrl_c):
         parser.error("give --role, --hidden-tab or --ctrl-c")
@@ -312,14 +431,15 @@ def main():
     elif args.ctrl_c:
         failures = ctrl_c_breaks_off(args.page)
     else:
-        failures = run(args.page, args.zdnapp, args.role, args.typed)
+        failures = run(args.page, args.zdnapp, args.role, args.typed, args.touch_keys)
     for failure in failures:
         print("FAILED: " + failure)
     if not failures and (args.hidden_tab or args.ctrl_c):
         print("passed")
     elif not failures:
         print("the %s application %s on the web page matched the headless run" % (
-            args.role, "typed" if args.typed else "played from a key script"))
+            args.role, "tapped as on a phone" if args.touch_keys else
+            "typed" if args.typed else "played from a key script"))
     return 1 if failures else 0
 
 
