@@ -7,6 +7,7 @@ import http.server
 import os
 import shutil
 import struct
+import subprocess
 import tempfile
 import threading
 import zlib
@@ -161,14 +162,26 @@ def read_png(data):
     return rows.reshape(height, width, channels)[:, :, :3]
 
 
-def scale_nearest(image, width, height):
-    """As the displays scale: destination dot d shows source dot floor((2d + 1) * s / 2D)."""
-    import numpy as np
+class SnapshotScaler:
+    """Headless snapshots scaled to a canvas's size by the page's own scaler (the scale_png
+    tool built with the tests), once for each snapshot and size."""
 
-    source_height, source_width = image.shape[:2]
-    columns = (2 * np.arange(width) + 1) * source_width // (2 * width)
-    rows = (2 * np.arange(height) + 1) * source_height // (2 * height)
-    return image[rows][:, columns]
+    def __init__(self, tool):
+        self.tool = tool
+        self.work = tempfile.mkdtemp(prefix="zdn-scaled-")
+        self.scaled = {}
+
+    def scale(self, path, width, height):
+        key = (path, width, height)
+        if key not in self.scaled:
+            out = os.path.join(self.work, "%d.png" % len(self.scaled))
+            subprocess.run([self.tool, path, str(width), str(height), out], check=True)
+            with open(out, "rb") as f:
+                self.scaled[key] = read_png(f.read())
+        return self.scaled[key]
+
+    def close(self):
+        shutil.rmtree(self.work, ignore_errors=True)
 
 
 def differing_dots(a, b):

@@ -7,7 +7,7 @@ headless run's byte for byte, the page says the program has ended, and its conso
 of errors.
 
   web_page_test.py --page build/web/page --zdnapp build/default/src/zdnapp --role writer
-                   [--typed | --touch-keys]
+                   --scaler build/default/tests/displays/web/scale_png [--typed | --touch-keys]
 
 With --typed the keys are pressed at the page's keyboard through the browser; with --touch-keys
 the browser is a phone's, its pointer a finger, and the application is typed with the page's keys
@@ -108,23 +108,22 @@ def headless_snapshots(zdnapp, script, work):
     return snaps, files
 
 
+# The headless snapshots as the page should show them at its canvas's size (set by main).
+snapshots = None
+
+
 def watch_moments(driver, canvas, expected_pngs, seconds, keep=None):
     """Takes screenshots of the canvas until each expected picture has shown in one; returns,
     for every moment that never showed, the fewest differing dots seen."""
-    expected = {}
-    for name, path in expected_pngs.items():
-        with open(path, "rb") as f:
-            expected[name] = browser.read_png(f.read())
-    fewest, scaled = {}, {}
+    expected = dict(expected_pngs)
+    fewest = {}
     deadline = time.monotonic() + seconds
     while expected and time.monotonic() < deadline:
         png = browser.screenshot(driver, canvas)
         shot = browser.read_png(png)
-        for name in list(expected):
-            key = (name, shot.shape)
-            if key not in scaled:
-                scaled[key] = browser.scale_nearest(expected[name], shot.shape[1], shot.shape[0])
-            differing = browser.differing_dots(shot, scaled[key])
+        for name, path in list(expected.items()):
+            differing = browser.differing_dots(
+                shot, snapshots.scale(path, shot.shape[1], shot.shape[0]))
             if differing == 0:
                 del expected[name]
                 fewest.pop(name, None)
@@ -409,6 +408,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
     parser.add_argument("--zdnapp", required=True)
+    parser.add_argument("--scaler", help="the scale_png tool, for the screenshots of a --role run")
     parser.add_argument("--role", choices=sorted(ROLES))
     parser.add_argument("--hidden-tab", action="store_true",
                         help="check instead that a hidden tab stops the machine's clock")
@@ -431,7 +431,14 @@ def main():
     elif args.ctrl_c:
         failures = ctrl_c_breaks_off(args.page)
     else:
-        failures = run(args.page, args.zdnapp, args.role, args.typed, args.touch_keys)
+        if not args.scaler:
+            parser.error("a --role run needs --scaler")
+        global snapshots
+        snapshots = browser.SnapshotScaler(args.scaler)
+        try:
+            failures = run(args.page, args.zdnapp, args.role, args.typed, args.touch_keys)
+        finally:
+            snapshots.close()
     for failure in failures:
         print("FAILED: " + failure)
     if not failures and (args.hidden_tab or args.ctrl_c):
