@@ -4,7 +4,8 @@
 
   - the page's weight: zdnapp.wasm + zdnapp.js + index.html, as served and gzipped;
   - the time from loading the page to the banner on the canvas;
-  - the CPU the tab takes while the program waits at the menu (goal: under 1 % of a core);
+  - the CPU the tab takes while the program waits at the menu (goal: under 1 % of a core), and
+    beside it what a bare page showing as many pictures a second takes in the same browser;
   - the curtain's real length on the page against its length in machine time (from the
     page's notes of the moments the program switched to mode 13h and waited for the key).
 
@@ -107,19 +108,49 @@ def main():
                   real, machine, CURTAIN_FRAMES, CURTAIN_FRAMES * FRAME_MS,
                   100 * (real - machine) / machine))
 
-        pids = descendants(driver.service.process.pid)
-        before = cpu_seconds(pids)
         seconds = 30
-        time.sleep(seconds)
-        after = cpu_seconds(pids)
-        tab = sum(after[p][0] - before[p][0] for p in after if p in before and after[p][1])
-        whole = sum(after[p][0] - before[p][0] for p in after if p in before)
+        shown = driver.execute_script("return zdnPage.shownPictures")
+        tab, whole = cpu_over(driver, seconds)
+        rate = (driver.execute_script("return zdnPage.shownPictures") - shown) / seconds
+        size = driver.execute_script("return [zdnPage.canvasWidth(), zdnPage.canvasHeight()]")
         print("CPU at the menu over %d s: the tab (renderer) %.2f %% of a core, the whole "
-              "browser %.2f %%" % (seconds, 100 * tab / seconds, 100 * whole / seconds))
+              "browser %.2f %%; %.2f pictures a second drawn on a %d x %d canvas" % (
+                  seconds, 100 * tab / seconds, 100 * whole / seconds, rate, size[0], size[1]))
+
+        # What the browser itself takes to show that many pictures: a page that only puts one
+        # cell's box on a canvas of the same size as often, without the program.
+        server.put("cells.html", (REFERENCE_PAGE % (size[0], size[1], 1000 / rate)).encode())
+        driver.get(server.url("cells.html"))
+        time.sleep(3)
+        tab, whole = cpu_over(driver, seconds)
+        print("  the same pictures from a bare page changing one cell: the tab %.2f %%, the "
+              "whole browser %.2f %%" % (100 * tab / seconds, 100 * whole / seconds))
     finally:
         browser.close_chromium(driver)
         server.close()
     return 0
+
+
+REFERENCE_PAGE = """<!doctype html><canvas id="c" width="%d" height="%d"></canvas><script>
+const context = document.getElementById("c").getContext("2d", { alpha: false });
+let turn = 0;
+setInterval(() => requestAnimationFrame(() => {
+  const cell = new ImageData(9, 18);
+  cell.data.fill(++turn %% 2 ? 255 : 0);
+  context.putImageData(cell, 270, 350);
+}), %f);
+</script>"""
+
+
+def cpu_over(driver, seconds):
+    """The CPU seconds the tab (its renderer) and the whole browser take over `seconds`."""
+    pids = descendants(driver.service.process.pid)
+    before = cpu_seconds(pids)
+    time.sleep(seconds)
+    after = cpu_seconds(pids)
+    tab = sum(after[p][0] - before[p][0] for p in after if p in before and after[p][1])
+    whole = sum(after[p][0] - before[p][0] for p in after if p in before)
+    return tab, whole
 
 
 def browser_wait(driver, script, seconds):
