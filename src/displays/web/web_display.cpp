@@ -160,7 +160,7 @@ MachineTime WebDisplay::ShowIfDue(const Machine& machine, bool force) {
   const std::optional<Box> changed = shown_.Changes(machine, now);
   // The page shows one picture an animation frame; a new one waits until the last is drawn,
   // which wakes the program.
-  if (changed && !force && web_page::ShowPending()) return now + kAnimationFrame;
+  if ((changed || whole) && !force && web_page::ShowPending()) return now + kAnimationFrame;
   checkedFrame_ = frame;
   changedSinceCheck_ = false;
   if (!changed && !whole) return nextLook();
