@@ -72,13 +72,13 @@ TEST(BadInputTest, EndsWithAClearLineAndStatus2) {
 
 TEST(BadInputTest, NoDisplayForAutoEndsWith248) {
   // A service's lot: no graphical display, no controlling terminal, both streams redirected.
-  const auto run = RunZdnapp(
-      {.keyScript = "Enter Down Down Enter", .snapshots = false, .display = "auto", .inChild = [] {
-         ::setsid();
-         ::unsetenv("DISPLAY");
-         ::unsetenv("WAYLAND_DISPLAY");
-         ::setenv("SDL_VIDEODRIVER", "x11", 1);
-       }});
+  const auto run = RunZdnapp({.keyScript = "Enter Down Down Enter",
+                              .snapshots = false,
+                              .display = "auto",
+                              .environment = {{"DISPLAY", std::nullopt},
+                                              {"WAYLAND_DISPLAY", std::nullopt},
+                                              {"SDL_VIDEODRIVER", "x11"}},
+                              .inChild = [] { ::setsid(); }});
   EXPECT_EQ(run.exitCode, 248);
   EXPECT_EQ(run.standardError,
             "zdnapp: no window and no terminal to show the program on; use --display=headless "

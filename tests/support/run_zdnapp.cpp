@@ -74,6 +74,22 @@ RunResult RunZdnapp(const RunOptions& options) {
   if (options.snapshots) arguments.push_back("--snapshots=" + result.snapshotFolder.string());
   for (const auto& extra : options.extraArguments) arguments.push_back(extra);
 
+  // Everything the child needs is made before the fork (see RunOptions::inChild).
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string entry = *variable;
+    if (!options.environment.contains(entry.substr(0, entry.find('='))))
+      environment.push_back(entry);
+  }
+  for (const auto& [name, value] : options.environment)
+    if (value) environment.push_back(name + "=" + *value);
+  std::vector<char*> envp;
+  for (auto& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
@@ -86,10 +102,7 @@ RunResult RunZdnapp(const RunOptions& options) {
     ::dup2(out, 1);
     ::dup2(err, 2);
     if (options.inChild) options.inChild();
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(122);
   }
   int status = 0;

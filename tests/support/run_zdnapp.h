@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +23,12 @@ struct RunOptions {
   std::filesystem::path workFolder;
   std::filesystem::path runFilesFolder;
   std::vector<std::string> wrapper;  // a command that runs the program (valgrind ...)
-  std::function<void()> inChild;     // runs in the child just before the program starts
+  // Set for the program, or taken away where there is no value.
+  std::map<std::string, std::optional<std::string>> environment;
+  // Runs in the child just before the program starts. Only calls that are safe between fork and
+  // exec belong here (setsid, setrlimit, open, write...): the test may have other threads, one of
+  // which may hold the allocator's lock at the fork.
+  std::function<void()> inChild;
 };
 
 struct RunResult {

@@ -2,6 +2,7 @@
 // The whole program in a window on a virtual X server, and on a Wayland compositor nested in
 // one, as a person at a desktop meets it: closing the window, a Cyrillic layout's Ctrl+C, the
 // display going away, and the window staying after the end when started from the desktop.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -34,12 +35,22 @@ bool RunCommand(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  if (std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[512];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      output.append(buffer, got);
+    ::pclose(pipe);
+  }
+  return output;
+}
+
 // In sanitizer builds, the leak checker is told what the window's libraries keep.
+constexpr const char* kKnownLeaks = "print_suppressions=0:suppressions=" ZDN_SOURCE_DIR
+                                    "/tests/displays/window/lsan-suppressions.txt";
 void KnownLeaks() {
-  ::setenv("LSAN_OPTIONS",
-           "print_suppressions=0:suppressions=" ZDN_SOURCE_DIR
-           "/tests/displays/window/lsan-suppressions.txt",
-           1);
+  ::setenv("LSAN_OPTIONS", kKnownLeaks, 1);
 }
 
 // A run started from the desktop's menu: no terminal to leave the last page on.
@@ -47,10 +58,8 @@ testing::RunOptions FromTheDesktop(std::string keyScript = {}) {
   testing::RunOptions options;
   options.display = "window";
   options.keyScript = std::move(keyScript);
-  options.inChild = [] {
-    ::setsid();
-    KnownLeaks();
-  };
+  options.environment["LSAN_OPTIONS"] = kKnownLeaks;
+  options.inChild = [] { ::setsid(); };
   return options;
 }
 
@@ -167,7 +176,8 @@ TEST_F(WindowRunTest, CtrlCAtTheStartingTerminalBreaksAndAnInterruptFromOutsideE
     ASSERT_TRUE(
         RunCommand("tmux -L " + socket + " new-session -d -x 80 -y 25 \"" + command + "\""));
     ASSERT_TRUE(RunCommand("tmux -L " + socket + " send-keys Enter"));  // the banner's line
-    ASSERT_TRUE(WindowAppears());
+    ASSERT_TRUE(WindowAppears()) << "the terminal shows:\n"
+                                 << CommandOutput("tmux -L " + socket + " capture-pane -p");
     std::this_thread::sleep_for(500ms);  // in the curtain
     if (std::string(c.how) == "typed")
       ASSERT_TRUE(RunCommand("tmux -L " + socket + " send-keys C-c"));
@@ -235,10 +245,15 @@ TEST_F(WindowRunTest, MachineTimeStandsStillWhileTheProgramIsStopped) {
   // would be dropped for an orphaned one.
   options.inChild = [pidFile] {
     ::setpgid(0, 0);
-    KnownLeaks();
-    std::FILE* file = std::fopen(pidFile.c_str(), "w");
-    std::fprintf(file, "%d", static_cast<int>(::getpid()));
-    std::fclose(file);
+    // Digits by hand and plain system calls: nothing here may take a lock another thread of the
+    // test held at the fork.
+    char digits[16];
+    int at = sizeof digits;
+    for (auto pid = static_cast<unsigned>(::getpid()); pid != 0 || at == sizeof digits; pid /= 10)
+      digits[--at] = static_cast<char>('0' + pid % 10);
+    const int file = ::open(pidFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0 || ::write(file, digits + at, sizeof digits - at) < 0) ::_exit(123);
+    ::close(file);
   };
   std::future<testing::RunResult>& run = Start(options);
   ASSERT_TRUE(WindowAppears());
@@ -276,12 +291,9 @@ TEST_F(WindowRunTest, ALostXServerEndsTheRunWithOneLineAndItsOwnStatus) {
 
 TEST_F(WindowRunTest, NoDisplayForAWindowHasItsOwnStatus) {
   testing::RunOptions options = FromTheDesktop();
-  options.inChild = [] {
-    KnownLeaks();
-    ::setenv("DISPLAY", ":99999", 1);
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::unsetenv("SDL_VIDEODRIVER");
-  };
+  options.environment["DISPLAY"] = ":99999";
+  options.environment["WAYLAND_DISPLAY"] = std::nullopt;
+  options.environment["SDL_VIDEODRIVER"] = std::nullopt;
   const testing::RunResult result = testing::RunZdnapp(options);
   EXPECT_EQ(result.exitCode, 248);
   EXPECT_EQ(result.standardError.rfind("zdnapp: no display for a window", 0), 0u)
@@ -313,15 +325,12 @@ TEST_F(WindowRunTest, ShowsTheTitleOnAWaylandCompositor) {
   ASSERT_TRUE(std::filesystem::exists(runtime / socket)) << "weston did not start";
 
   testing::RunOptions options = FromTheDesktop("snap:title wait:60000 Enter");
-  options.inChild = [&] {
-    ::setsid();
-    // Mesa's emulated OpenGL and the decorations' fonts are loaded and unloaded as plugins,
-    // whose leftovers the leak checker cannot name: it is not asked on Wayland.
-    ::setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
-    ::unsetenv("DISPLAY");
-    ::setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  };
+  // Mesa's emulated OpenGL and the decorations' fonts are loaded and unloaded as plugins, whose
+  // leftovers the leak checker cannot name: it is not asked on Wayland.
+  options.environment["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1";
+  options.environment["DISPLAY"] = std::nullopt;
+  options.environment["WAYLAND_DISPLAY"] = socket;
+  options.environment["XDG_RUNTIME_DIR"] = runtime.string();
   options.workFolder = runtime / "work";
   std::filesystem::create_directories(options.workFolder);
   std::future<testing::RunResult>& run = Start(options);
