@@ -16,7 +16,7 @@ cleanup() {
 trap cleanup EXIT
 
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1500x1100x24 -nolisten tcp 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1500x1100x24 -nolisten tcp -noreset 2>/dev/null &
 pids+=($!)
 exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done

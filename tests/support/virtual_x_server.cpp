@@ -40,8 +40,11 @@ VirtualXServer::Started VirtualXServer::Start(int width, int height, std::string
   ::fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
   const std::string fd = std::to_string(pipeFds[1]);
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  std::vector<std::string> words = {"Xvfb", "-displayfd", fd,          "-screen",
-                                    "0",    screen,       "-nolisten", "tcp"};
+  // -noreset: by default an X server resets itself whenever its last client leaves, and a test
+  // that looks for a window connects and leaves many times a second; a program connecting
+  // during such a reset loses its connection (and Xvfb has been seen to end altogether).
+  std::vector<std::string> words = {"Xvfb", "-displayfd", fd,    "-screen", "0",
+                                    screen, "-nolisten",  "tcp", "-noreset"};
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

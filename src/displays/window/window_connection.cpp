@@ -28,6 +28,7 @@ using SetIoErrorExitHandler = void (*)(XDisplay*, IoErrorExitHandler, void*);
 using GetDisplayError = int (*)(void*);
 
 bool lost = false;
+bool endingWatched = false;
 std::string name;
 
 template <typename Function>
@@ -65,8 +66,11 @@ int OnXIoError(XDisplay*) {
 // the dead connection (showing or destroying a window) would wait for ever: the process is
 // ended after a while in any case.
 void OnXIoErrorExit(XDisplay*, void*) {
-  if (lost) return;
   lost = true;
+  // The I/O error handler above has already marked the connection lost: the watch on the
+  // ending is started here, once, whatever it did.
+  if (endingWatched) return;
+  endingWatched = true;
   std::thread([] {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EndForLostConnection();
