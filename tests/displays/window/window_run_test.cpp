@@ -289,6 +289,28 @@ TEST_F(WindowRunTest, ALostXServerEndsTheRunWithOneLineAndItsOwnStatus) {
   EXPECT_TRUE(testing::LoadSnapshot(result.snapshotFolder, "exit"));
 }
 
+// Inside SDL's own waits too: here it waits to see its window shown, which a window manager
+// that never shows windows holds up, when the X server goes away.
+TEST_F(WindowRunTest, ALostXServerWhileTheWindowWaitsToBeShownEndsTheRunToo) {
+  testing::WindowsNeverShown manager(server_.DisplayName());
+  ASSERT_TRUE(manager.Taken());
+  std::future<testing::RunResult>& run = Start(FromTheDesktop());
+  for (int attempt = 0; attempt < 3000 && !testing::WindowMade(server_.DisplayName(), kWindowTitle);
+       ++attempt)
+    std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(testing::WindowMade(server_.DisplayName(), kWindowTitle));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(testing::HasWindow(server_.DisplayName(), kWindowTitle));
+  // Its own connection goes first, so that only the program's is lost.
+  manager.Leave();
+  const std::string name = server_.DisplayName();
+  server_.Kill();
+  ASSERT_EQ(run.wait_for(30s), std::future_status::ready);
+  const testing::RunResult result = run.get();
+  EXPECT_EQ(result.exitCode, 248);
+  EXPECT_EQ(result.standardError, "zdnapp: lost the connection to the X display " + name + "\n");
+}
+
 TEST_F(WindowRunTest, NoDisplayForAWindowHasItsOwnStatus) {
   testing::RunOptions options = FromTheDesktop();
   options.environment["DISPLAY"] = ":99999";

@@ -177,4 +177,36 @@ bool HasWindow(const std::string& displayName, const std::string& title) {
          attributes.map_state == IsViewable;
 }
 
+bool WindowMade(const std::string& displayName, const std::string& title) {
+  Connection display(XOpenDisplay(displayName.c_str()));
+  return display && FindWindow(display.get(), title) != 0;
+}
+
+namespace {
+bool redirectRefused = false;
+int RefuseRedirect(::Display*, XErrorEvent*) {
+  redirectRefused = true;
+  return 0;
+}
+}  // namespace
+
+WindowsNeverShown::WindowsNeverShown(const std::string& displayName) {
+  ::Display* display = XOpenDisplay(displayName.c_str());
+  display_ = display;
+  if (display == nullptr) return;
+  // Only one client may take the requests to show windows: another window manager refuses it.
+  redirectRefused = false;
+  const auto previous = XSetErrorHandler(RefuseRedirect);
+  XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  taken_ = !redirectRefused;
+}
+
+void WindowsNeverShown::Leave() {
+  if (display_ != nullptr) XCloseDisplay(static_cast<::Display*>(display_));
+  display_ = nullptr;
+  taken_ = false;
+}
+
 }  // namespace zdn::testing

@@ -35,4 +35,24 @@ bool WindowManagerRunning(const std::string& displayName);
 // Whether a top-level window with this title is on show.
 bool HasWindow(const std::string& displayName, const std::string& title);
 
+// Whether a top-level window with this title exists, shown or not.
+bool WindowMade(const std::string& displayName, const std::string& title);
+
+// Takes the window manager's place and never shows a window asked to be shown, so that a
+// program waiting to see its window mapped waits on. Leave() gives the place up again.
+class WindowsNeverShown {
+ public:
+  explicit WindowsNeverShown(const std::string& displayName);
+  ~WindowsNeverShown() { Leave(); }
+  WindowsNeverShown(const WindowsNeverShown&) = delete;
+  WindowsNeverShown& operator=(const WindowsNeverShown&) = delete;
+
+  bool Taken() const { return taken_; }
+  void Leave();
+
+ private:
+  void* display_ = nullptr;  // Xlib's Display
+  bool taken_ = false;
+};
+
 }  // namespace zdn::testing
