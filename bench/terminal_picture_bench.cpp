@@ -22,6 +22,7 @@
 #include "displays/terminal/terminal_picture.h"
 #include "displays/terminal/terminal_screen.h"
 #include "effects/curtain.h"
+#include "effects/palette_fade.h"
 #include "machine/display.h"
 #include "machine/vga_kit.h"
 #include "picture/pcx_loader.h"
@@ -56,13 +57,9 @@ const Machine& TitleMachine() {
 
 // One fade step: every component one closer to black.
 bool FadeStep(Palette& dac) {
-  bool any = false;
-  for (auto& component : dac)
-    if (component > 0) {
-      --component;
-      any = true;
-    }
-  return any;
+  const Palette before = dac;
+  StepTowardTarget(dac, Palette{}, 0, 255);
+  return dac != before;
 }
 
 // The 8 x 16 cell pixels a character covers with its foreground: the block elements.

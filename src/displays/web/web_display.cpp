@@ -7,14 +7,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <vector>
 
 #include "displays/render/picture_scaler.h"
 #include "displays/render/renderer.h"
-#include "displays/render/scale.h"
 #include "displays/render/shown_picture.h"
 #include "displays/web/canvas_patch.h"
 #include "displays/web/finished_files.h"

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "displays/terminal/terminal_frame.h"
+#include "effects/palette_fade.h"
 #include "emulated_terminal.h"
 
 namespace zdn {
@@ -38,14 +39,11 @@ void ShowTextPage(Machine& machine) {
   machine.cursor = {-1, -1};
 }
 
+// One step of the fade to black, as the program takes it; whether it changed anything.
 bool FadeStep(Palette& dac) {
-  bool any = false;
-  for (auto& component : dac)
-    if (component > 0) {
-      --component;
-      any = true;
-    }
-  return any;
+  const Palette before = dac;
+  StepTowardTarget(dac, Palette{}, 0, 255);
+  return dac != before;
 }
 
 std::string Decode64(std::string_view text) {

@@ -19,6 +19,7 @@ missing.
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import subprocess
@@ -345,9 +346,9 @@ def run(page, zdnapp, role, typed, touch=False):
     return failures
 
 
-def hidden_tab_stops_the_clock(page):
-    """Another tab in front for three seconds while the title waits for its key: the machine's
-    clock stands still meanwhile, so machine time falls behind the page's by about that much."""
+@contextlib.contextmanager
+def page_past_the_banner(page):
+    """The page in chromium, its banner answered with Enter; closed again afterwards."""
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.keys import Keys
 
@@ -357,6 +358,19 @@ def hidden_tab_stops_the_clock(page):
         driver.get(server.url("index.html"))
         wait_until(driver, "return zdnPage.firstPictureAt !== null", 30)
         ActionChains(driver).send_keys(Keys.ENTER).perform()  # the banner
+        yield driver
+    finally:
+        browser.close_chromium(driver)
+        server.close()
+
+
+def hidden_tab_stops_the_clock(page):
+    """Another tab in front for three seconds while the title waits for its key: the machine's
+    clock stands still meanwhile, so machine time falls behind the page's by about that much."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+
+    with page_past_the_banner(page) as driver:
         title_waits = ("return zdnPage.moments.find(m => m.what === 'key' && "
                        "zdnPage.moments.some(g => g.what === 'graphics' && g.machine < m.machine))")
         waiting = wait_until(driver, title_waits, 30)
@@ -369,9 +383,6 @@ def hidden_tab_stops_the_clock(page):
         ActionChains(driver).send_keys(Keys.ENTER).perform()  # the title's key
         menu = wait_until(driver, "return zdnPage.moments.find(m => m.what === 'text' && "
                                   "m.machine > %f)" % waiting["machine"], 30)
-    finally:
-        browser.close_chromium(driver)
-        server.close()
     if not menu:
         return ["the menu never came after the title's key"]
     behind = (menu["page"] - menu["machine"]) - (waiting["page"] - waiting["machine"])
@@ -386,19 +397,11 @@ def ctrl_c_breaks_off(page):
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.keys import Keys
 
-    server = browser.PageServer(page)
-    driver = browser.open_chromium(tempfile.gettempdir())
-    try:
-        driver.get(server.url("index.html"))
-        wait_until(driver, "return zdnPage.firstPictureAt !== null", 30)
-        ActionChains(driver).send_keys(Keys.ENTER).perform()  # the banner
+    with page_past_the_banner(page) as driver:
         wait_until(driver, "return zdnPage.moments.some(m => m.what === 'graphics')", 30)
         ActionChains(driver).key_down(Keys.CONTROL).send_keys("c").key_up(Keys.CONTROL).perform()
         status = wait_until(driver, "return zdnPage.exitCode !== null && "
                                     "document.getElementById('status').textContent", 30)
-    finally:
-        browser.close_chromium(driver)
-        server.close()
     if not status or "The program has ended (exit code 255)." not in status:
         return ["Ctrl+C did not end the run with 255: the page says %r" % status]
     return []

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -88,11 +89,25 @@ class WindowRunTest : public ::testing::Test {
     return run_;
   }
 
+  // Takes the X server away from the run under way, which then ends with the lost display's line
+  // and status; `result` is how it ended.
+  void LoseTheXServer(testing::RunResult& result) {
+    const std::string name = server_.DisplayName();
+    server_.Kill();
+    ASSERT_EQ(run_.wait_for(30s), std::future_status::ready);
+    result = run_.get();
+    EXPECT_EQ(result.exitCode, 248);
+    EXPECT_EQ(result.standardError, "zdnapp: lost the connection to the X display " + name + "\n");
+  }
+
   // Generous: a sanitizer build on a loaded machine can take many seconds to open its window,
   // and waiting costs nothing once it is there.
   bool WindowAppears() {
+    return WithinAMinute([&] { return testing::HasWindow(server_.DisplayName(), kWindowTitle); });
+  }
+  static bool WithinAMinute(const std::function<bool()>& happened) {
     for (int attempt = 0; attempt < 3000; ++attempt) {
-      if (testing::HasWindow(server_.DisplayName(), kWindowTitle)) return true;
+      if (happened()) return true;
       std::this_thread::sleep_for(20ms);
     }
     return false;
@@ -277,15 +292,11 @@ TEST_F(WindowRunTest, MachineTimeStandsStillWhileTheProgramIsStopped) {
 }
 
 TEST_F(WindowRunTest, ALostXServerEndsTheRunWithOneLineAndItsOwnStatus) {
-  std::future<testing::RunResult>& run = Start(FromTheDesktop());
+  Start(FromTheDesktop());
   ASSERT_TRUE(WindowAppears());
   std::this_thread::sleep_for(300ms);
-  const std::string name = server_.DisplayName();
-  server_.Kill();
-  ASSERT_EQ(run.wait_for(30s), std::future_status::ready);
-  const testing::RunResult result = run.get();
-  EXPECT_EQ(result.exitCode, 248);
-  EXPECT_EQ(result.standardError, "zdnapp: lost the connection to the X display " + name + "\n");
+  testing::RunResult result;
+  ASSERT_NO_FATAL_FAILURE(LoseTheXServer(result));
   EXPECT_TRUE(testing::LoadSnapshot(result.snapshotFolder, "exit"));
 }
 
@@ -294,21 +305,15 @@ TEST_F(WindowRunTest, ALostXServerEndsTheRunWithOneLineAndItsOwnStatus) {
 TEST_F(WindowRunTest, ALostXServerWhileTheWindowWaitsToBeShownEndsTheRunToo) {
   testing::WindowsNeverShown manager(server_.DisplayName());
   ASSERT_TRUE(manager.Taken());
-  std::future<testing::RunResult>& run = Start(FromTheDesktop());
-  for (int attempt = 0; attempt < 3000 && !testing::WindowMade(server_.DisplayName(), kWindowTitle);
-       ++attempt)
-    std::this_thread::sleep_for(20ms);
-  ASSERT_TRUE(testing::WindowMade(server_.DisplayName(), kWindowTitle));
+  Start(FromTheDesktop());
+  ASSERT_TRUE(
+      WithinAMinute([&] { return testing::WindowMade(server_.DisplayName(), kWindowTitle); }));
   std::this_thread::sleep_for(500ms);
   EXPECT_FALSE(testing::HasWindow(server_.DisplayName(), kWindowTitle));
   // Its own connection goes first, so that only the program's is lost.
   manager.Leave();
-  const std::string name = server_.DisplayName();
-  server_.Kill();
-  ASSERT_EQ(run.wait_for(30s), std::future_status::ready);
-  const testing::RunResult result = run.get();
-  EXPECT_EQ(result.exitCode, 248);
-  EXPECT_EQ(result.standardError, "zdnapp: lost the connection to the X display " + name + "\n");
+  testing::RunResult result;
+  LoseTheXServer(result);
 }
 
 TEST_F(WindowRunTest, NoDisplayForAWindowHasItsOwnStatus) {

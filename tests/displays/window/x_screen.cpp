@@ -6,6 +6,8 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 namespace zdn::testing {
@@ -35,6 +37,24 @@ Window FindWindow(::Display* display, const std::string& title, Window under = 0
     found = FindWindow(display, title, children[i], depth - 1);
   if (children != nullptr) XFree(children);
   return found;
+}
+
+long Name(::Display* display, const char* atom) {
+  return static_cast<long>(XInternAtom(display, atom, False));
+}
+
+// A client message about `window`, of `type` with up to five numbers, sent to `to`.
+bool SendClientMessage(::Display* display, Window window, Window to, long mask, const char* type,
+                       std::initializer_list<long> data) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, type, False);
+  event.xclient.format = 32;
+  std::copy(data.begin(), data.end(), event.xclient.data.l);
+  const bool sent = XSendEvent(display, to, False, mask, &event) != 0;
+  XSync(display, False);
+  return sent;
 }
 
 int Shift(unsigned long mask) {
@@ -74,17 +94,8 @@ bool AskWindowToClose(const std::string& displayName, const std::string& title) 
   if (!display) return false;
   const Window window = FindWindow(display.get(), title);
   if (window == 0) return false;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] =
-      static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  const bool sent = XSendEvent(display.get(), window, False, NoEventMask, &event) != 0;
-  XSync(display.get(), False);
-  return sent;
+  return SendClientMessage(display.get(), window, window, NoEventMask, "WM_PROTOCOLS",
+                           {Name(display.get(), "WM_DELETE_WINDOW"), CurrentTime});
 }
 
 bool ResizeWindow(const std::string& displayName, const std::string& title, int width, int height) {
@@ -110,21 +121,12 @@ bool MaximiseWindow(const std::string& displayName, const std::string& title) {
   if (!display) return false;
   const Window window = FindWindow(display.get(), title);
   if (window == 0) return false;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display.get(), "_NET_WM_STATE", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = 1;  // add
-  event.xclient.data.l[1] =
-      static_cast<long>(XInternAtom(display.get(), "_NET_WM_STATE_MAXIMIZED_VERT", False));
-  event.xclient.data.l[2] =
-      static_cast<long>(XInternAtom(display.get(), "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-  event.xclient.data.l[3] = 1;  // from an application
-  const bool sent = XSendEvent(display.get(), DefaultRootWindow(display.get()), False,
-                               SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
-  XSync(display.get(), False);
-  return sent;
+  const long add = 1, fromAnApplication = 1;
+  return SendClientMessage(
+      display.get(), window, DefaultRootWindow(display.get()),
+      SubstructureRedirectMask | SubstructureNotifyMask, "_NET_WM_STATE",
+      {add, Name(display.get(), "_NET_WM_STATE_MAXIMIZED_VERT"),
+       Name(display.get(), "_NET_WM_STATE_MAXIMIZED_HORZ"), fromAnApplication});
 }
 
 std::string WindowState(const std::string& displayName, const std::string& title) {
