@@ -26,20 +26,23 @@ std::string PrintableText(std::string_view bytes, std::size_t longest) {
   std::string out;
   std::size_t shown = 0;
   while (!bytes.empty()) {
-    if (shown == longest) {
-      out += "...";
-      break;
-    }
     const auto [character, length] = DecodeUtf8(bytes);
     const std::string_view taken = bytes.substr(0, length);
     // U+FFFD from one byte is a malformed byte, not the character itself.
     const bool malformed = character == U'\uFFFD' && taken != "\xEF\xBF\xBD";
-    if (malformed || IsControl(character))
+    const bool escaped = malformed || IsControl(character);
+    // An escape shows four characters a byte: a run of them must not make the message long.
+    const std::size_t width = escaped ? 4 * length : 1;
+    if (shown + width > longest) {
+      out += "...";
+      break;
+    }
+    if (escaped)
       AppendEscaped(out, taken);
     else
       out += taken;
     bytes.remove_prefix(length);
-    ++shown;
+    shown += width;
   }
   return out;
 }

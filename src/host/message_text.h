@@ -10,8 +10,8 @@
 namespace zdn {
 
 // `bytes` with every control character (C0, DEL, C1) and every byte that is not part of a
-// UTF-8 character written as \xNN; cut after `longest` characters, with "..." to show the
-// cut.
+// UTF-8 character written as \xNN; cut where it would grow past `longest` characters as
+// shown, escapes counted in full, with "..." to show the cut.
 std::string PrintableText(std::string_view bytes, std::size_t longest = 60);
 
 }  // namespace zdn

@@ -60,8 +60,17 @@ TEST(KeyScriptTest, AnErrorShowsTheTokenSafelyAndShort) {
   const KeyScript script = ParseKeyScript("\x1B]2;PWNED\x07\x1B[31m\x9B" + std::string(5000, 'x'));
   ASSERT_TRUE(script.error);
   EXPECT_EQ(script.error->Describe(), "line 1: \"\\x1B]2;PWNED\\x07\\x1B[31m\\x9B" +
-                                          std::string(44, 'x') +
+                                          std::string(32, 'x') +
                                           "...\": not a key name, text, wait:N or snap:NAME");
+  // C1 controls take eight characters each when escaped; the cut counts them so.
+  std::string controls;
+  for (int i = 0; i < 100; ++i) controls += "\xC2\x8F";
+  const KeyScript ofControls = ParseKeyScript(controls);
+  ASSERT_TRUE(ofControls.error);
+  std::string shown;
+  for (int i = 0; i < 7; ++i) shown += "\\xC2\\x8F";
+  EXPECT_EQ(ofControls.error->Describe(),
+            "line 1: \"" + shown + "...\": not a key name, text, wait:N or snap:NAME");
 }
 
 // A thousand waits of a day each: as much waiting as a script may hold.
