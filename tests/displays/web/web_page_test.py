@@ -219,7 +219,8 @@ def tap_at_page(driver, canvas, role, snaps, keep):
     touch, text into the hidden field as a phone's keyboard sends it (every third answer composed
     a letter at a time, its last letter first mistyped and then put right by the input method),
     and every third at a hardware keyboard while the field has focus, where no key may reach the
-    program twice. Returns the moments that never showed, and what went wrong with the focus."""
+    program twice; a slip is first taken back with Backspace held down. Returns the moments that
+    never showed, and what went wrong with the focus."""
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.actions import interaction
     from selenium.webdriver.common.actions.action_builder import ActionBuilder
@@ -231,8 +232,17 @@ def tap_at_page(driver, canvas, role, snaps, keep):
         finger.pointer_action.move_to(element).pointer_down().pointer_up()
         finger.perform()
 
+    def key_to_touch(name):
+        return driver.find_element(By.CSS_SELECTOR, "#keypad [data-key=%s]" % name)
+
     def tap_key(name):
-        tap(driver.find_element(By.CSS_SELECTOR, "#keypad [data-key=%s]" % name))
+        tap(key_to_touch(name))
+
+    def hold_key(name, seconds):
+        finger = ActionBuilder(driver, mouse=PointerInput(interaction.POINTER_TOUCH, "finger"))
+        finger.pointer_action.move_to(key_to_touch(name)).pointer_down().pause(seconds)
+        finger.pointer_action.pointer_up()
+        finger.perform()
 
     def phone_types(text):
         driver.execute_cdp_cmd("Input.insertText", {"text": text})
@@ -262,6 +272,10 @@ def tap_at_page(driver, canvas, role, snaps, keep):
     tap(driver.find_element(By.ID, "keyboard"))
     typists = [phone_types, lambda text: ActionChains(driver).send_keys(text).perform(),
                phone_composes]
+    # A slip taken back with Backspace held down: it repeats about eleven times in the second
+    # and a half, and the file shows whether all four letters went.
+    phone_types("oops")
+    hold_key("Backspace", 1.5)
     for number, answer in enumerate(plan["answers"], start=1):
         typists[number % 3](answer)
         if number == FIRST_SCREEN_ANSWERS:
