@@ -93,18 +93,14 @@ class Parser {
         error = KeyScriptError{line, std::string(rest.substr(0, length)), "not UTF-8 text"};
         return false;
       }
-      tokens.push_back({ScriptToken::Kind::Key, TypedCharacter(character), 0, {}, line});
+      // Text types what a terminal types: a character that code page 437 lacks, or whose
+      // picture stands for a control code (☺ is Ctrl+A, ← is Esc), is a "?"; control keys
+      // have names.
+      tokens.push_back(
+          {ScriptToken::Kind::Key, KeyStroke::Character(TypedCode(character)), 0, {}, line});
       rest.remove_prefix(length);
     }
     return true;
-  }
-
-  // Text types what a terminal types: a character that code page 437 lacks, or whose picture
-  // stands for a control code (☺ is Ctrl+A, ← is Esc), is a "?"; control keys have names.
-  static KeyStroke TypedCharacter(char32_t character) {
-    const auto byte = UnicodeToCp437(character);
-    const bool typeable = byte && *byte >= 0x20 && *byte != 0x7F;
-    return KeyStroke::Character(typeable ? *byte : '?');
   }
 
   static std::optional<KeyScriptError> ParseWord(std::string_view word, int line,

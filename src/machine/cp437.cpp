@@ -131,4 +131,19 @@ std::string Utf8ToCp437(std::string_view text, char replacement) {
   return out;
 }
 
+std::uint8_t TypedCode(char32_t character) {
+  const auto byte = UnicodeToCp437(character);
+  return byte && *byte >= 0x20 && *byte != 0x7F ? *byte : '?';
+}
+
+std::string TypedCodes(std::string_view utf8) {
+  std::string codes;
+  while (!utf8.empty()) {
+    const auto [character, length] = DecodeUtf8(utf8);
+    utf8.remove_prefix(length);
+    codes += static_cast<char>(TypedCode(character));
+  }
+  return codes;
+}
+
 }  // namespace zdn

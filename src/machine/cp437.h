@@ -36,4 +36,12 @@ bool HasCompleteUtf8(std::string_view text);
 // UTF-8 to code page 437; a character that code page 437 lacks becomes `replacement`.
 std::string Utf8ToCp437(std::string_view text, char replacement = '?');
 
+// The code a typed character types: its code page 437 byte, or "?" where code page 437 lacks
+// it or where the byte is a control code (the VGA's pictures for 01h-1Fh and 7Fh), which would
+// act as a control key: a typed ← would be Esc, ♪ Enter.
+std::uint8_t TypedCode(char32_t character);
+
+// Typed text (UTF-8) as the codes it types, a character at a time as TypedCode.
+std::string TypedCodes(std::string_view utf8);
+
 }  // namespace zdn

@@ -19,6 +19,14 @@ TEST(Cp437Test, KnownPictures) {
   EXPECT_EQ(Utf8ToCp437("Zoë ░▒▓ €"), "Zo\x89 \xB0\xB1\xB2 ?");
 }
 
+TEST(Cp437Test, TypedTextBecomesCodePage437) {
+  EXPECT_EQ(TypedCodes("Hi!"), "Hi!");
+  EXPECT_EQ(TypedCodes("\xC3\xA9\xE2\x95\x90"), "\x82\xCD");  // é and ═
+  EXPECT_EQ(TypedCodes("\xE2\x82\xAC"), "?");                 // the euro sign is not there
+  // The pictures of the control codes would be keys (an arrow Esc, a smiley Ctrl+A).
+  EXPECT_EQ(TypedCodes("hello\xE2\x86\x90x\xE2\x98\xBAy\xE2\x8C\x82"), "hello?x?y?");
+}
+
 TEST(Cp437Test, MalformedUtf8BecomesTheReplacement) {
   EXPECT_EQ(Utf8ToCp437("a\xC3"), "a?");
   EXPECT_EQ(Utf8ToCp437("\xC0\xAF"), "??") << "an overlong slash is no slash";

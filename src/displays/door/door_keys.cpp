@@ -180,8 +180,7 @@ void DoorKeyDecoder::Decode(bool giveUp, std::vector<DoorEvent>& events) {
       if (!HasCompleteUtf8(rest) && rest.size() < 4 && !giveUp) break;
       const Utf8Decoded decoded = DecodeUtf8(rest);
       taken = decoded.length;
-      if (const auto cp437 = UnicodeToCp437(decoded.character))
-        events.push_back(Key(KeyStroke::Character(*cp437)));
+      events.push_back(Key(KeyStroke::Character(TypedCode(decoded.character))));
     } else {
       events.push_back(Key(KeyStroke::Character(byte)));
     }

@@ -36,16 +36,12 @@ constexpr std::array kLetterKeys = {
 
 // Alt and a letter, digit, "-" or "=": the PC's keys with Alt held give no character, only
 // the key's scan code; terminals send them as Esc and the character.
-constexpr std::string_view kAltLetterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-constexpr std::uint8_t kAltLetterRowScans[] = {0x10, 0x1E, 0x2C};
 constexpr std::string_view kAltDigits = "1234567890-=";
 constexpr std::uint8_t kAltDigitScan = 0x78;
 
 std::optional<std::uint8_t> AltScan(char c) {
-  const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  for (std::size_t row = 0; row < std::size(kAltLetterRows); ++row)
-    if (const auto at = kAltLetterRows[row].find(lower); at != std::string_view::npos)
-      return static_cast<std::uint8_t>(kAltLetterRowScans[row] + at);
+  const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  if (upper >= 'A' && upper <= 'Z') return scan_code::Letter(upper);
   if (const auto at = kAltDigits.find(c); at != std::string_view::npos)
     return static_cast<std::uint8_t>(kAltDigitScan + at);
   return std::nullopt;
@@ -97,10 +93,7 @@ void AddCsi(std::string_view sequence, std::string_view parameters, std::string_
 }
 
 void AddCharacter(char32_t character, std::vector<TerminalEvent>& events) {
-  const auto byte = UnicodeToCp437(character);
-  // The pictures of the control codes would type as control keys: they are not typeable.
-  const bool typeable = byte && *byte >= 0x20 && *byte != 0x7F;
-  events.push_back(Key(KeyStroke::Character(typeable ? *byte : '?')));
+  events.push_back(Key(KeyStroke::Character(TypedCode(character))));
 }
 
 // Decodes the event at the front of `in`. Returns the bytes it took, 0 when `in` ends inside

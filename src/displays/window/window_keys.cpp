@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "machine/cp437.h"
+#include "machine/key_codes.h"
 
 namespace zdn {
 namespace {
@@ -39,12 +39,6 @@ constexpr std::array kKeypad = {
     KeyName{SDLK_KP_PERIOD, "Del"},
 };
 
-// The PC's scan codes of the letter keys, A to Z by their place on a US keyboard.
-constexpr std::array<std::uint8_t, 26> kLetterScanCodes = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-};
-
 WindowKey Named(std::string_view name) {
   return {WindowKey::Kind::Key, KeyByName(name).value_or(KeyStroke{})};
 }
@@ -56,14 +50,13 @@ WindowKey MapKeyDown(SDL_Scancode position, SDL_Keycode key, std::uint16_t modif
   const bool alt = (modifiers & KMOD_LALT) != 0;
   if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0)
     return {WindowKey::Kind::ToggleFullScreen};
-  const bool letter = position >= SDL_SCANCODE_A && position <= SDL_SCANCODE_Z;
-  const int index = letter ? position - SDL_SCANCODE_A : 0;
+  const bool isLetter = position >= SDL_SCANCODE_A && position <= SDL_SCANCODE_Z;
+  const char letter = isLetter ? static_cast<char>('A' + (position - SDL_SCANCODE_A)) : 0;
   if (ctrl && (key == SDLK_PAUSE || position == SDL_SCANCODE_C)) return {WindowKey::Kind::Break};
-  if (ctrl && !alt && letter)
-    return {WindowKey::Kind::Key, KeyStroke::Character(static_cast<std::uint8_t>(index + 1))};
-  if (alt && !ctrl && letter)
-    return {WindowKey::Kind::Key,
-            KeyStroke::Extended(kLetterScanCodes[static_cast<std::size_t>(index)])};
+  if (ctrl && !alt && isLetter)
+    return {WindowKey::Kind::Key, KeyStroke::Character(key_code::Ctrl(letter))};
+  if (alt && !ctrl && isLetter)
+    return {WindowKey::Kind::Key, KeyStroke::Extended(scan_code::Letter(letter))};
   for (const auto& named : kKeys)
     if (named.key == key) return Named(named.name);
   if ((modifiers & KMOD_NUM) == 0)
@@ -74,15 +67,6 @@ WindowKey MapKeyDown(SDL_Scancode position, SDL_Keycode key, std::uint16_t modif
 
 bool HoldsBackText(std::uint16_t modifiers) {
   return (modifiers & (KMOD_CTRL | KMOD_LALT)) != 0;
-}
-
-std::string TypedCodes(std::string_view utf8) {
-  std::string codes = Utf8ToCp437(utf8, '?');
-  for (char& code : codes) {
-    const auto byte = static_cast<std::uint8_t>(code);
-    if (byte < 0x20 || byte == 0x7F) code = '?';
-  }
-  return codes;
 }
 
 }  // namespace zdn

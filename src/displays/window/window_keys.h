@@ -5,8 +5,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "machine/keyboard.h"
 
@@ -33,10 +31,5 @@ WindowKey MapKeyDown(SDL_Scancode position, SDL_Keycode key, std::uint16_t modif
 // Whether a key press with these modifiers types no text: Ctrl and (left) Alt make keys of
 // their own. The right Alt is AltGr on many layouts, and types what the layout says.
 bool HoldsBackText(std::uint16_t modifiers);
-
-// Typed text (UTF-8) as the code page 437 codes it types. A character outside it types "?",
-// and so does one whose code is a control code (the VGA's pictures for 01h-1Fh and 7Fh), which
-// would act as a control key: a typed arrow would be Esc.
-std::string TypedCodes(std::string_view utf8);
 
 }  // namespace zdn

@@ -92,9 +92,11 @@ TEST(DoorKeyDecoderTest, Utf8TerminalsTypeCodePage437) {
   DoorKeyDecoder decoder;
   decoder.SetUtf8(true);
   std::vector<DoorEvent> events;
-  const std::string text = "\xc3\xbc\xe2\x94\x80";  // ü and a box-drawing bar
+  // ü, a box-drawing bar, ♪ (whose byte is Enter's) and the euro sign, which code page 437
+  // lacks: the last two type "?".
+  const std::string text = "\xc3\xbc\xe2\x94\x80\xe2\x99\xaa\xe2\x82\xac";
   for (char c : text) decoder.Feed(std::string_view(&c, 1), 0, events);
-  EXPECT_EQ(events, (std::vector<DoorEvent>{Char(0x81), Char(0xC4)}));
+  EXPECT_EQ(events, (std::vector<DoorEvent>{Char(0x81), Char(0xC4), Char('?'), Char('?')}));
 }
 
 }  // namespace

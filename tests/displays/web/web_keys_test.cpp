@@ -47,6 +47,7 @@ const KeyCase kCases[] = {
     {"a keypad digit", {"Numpad5", "5"}, Text("5")},
     {"a letter of code page 437", {"Semicolon", "\xC3\xA9"}, Text("\x82")},
     {"a character code page 437 lacks", {"KeyE", "\xE2\x82\xAC"}, Text("?")},
+    {"a picture of a control code: § would be Ctrl+U", {"Digit3", "\xC2\xA7"}, Text("?")},
     {"Ctrl and a letter by its place: Ctrl+Q on AZERTY", {"KeyA", "q", true}, Code(1)},
     {"Ctrl+Z", {"KeyZ", "z", true}, Code(26)},
     {"Alt and a letter by its place", {"KeyQ", "a", false, true}, Scan(16)},

@@ -70,14 +70,6 @@ TEST(WindowKeysTest, KeyPressesBecomePcKeyCodes) {
   }
 }
 
-TEST(WindowKeysTest, TypedTextBecomesCodePage437) {
-  EXPECT_EQ(TypedCodes("Hi!"), "Hi!");
-  EXPECT_EQ(TypedCodes("\xC3\xA9\xE2\x95\x90"), "\x82\xCD");  // é and ═
-  EXPECT_EQ(TypedCodes("\xE2\x82\xAC"), "?");                 // the euro sign is not there
-  // The pictures of the control codes would be keys (an arrow Esc, a smiley Ctrl+A).
-  EXPECT_EQ(TypedCodes("hello\xE2\x86\x90x\xE2\x98\xBAy\xE2\x8C\x82"), "hello?x?y?");
-}
-
 TEST(WindowKeysTest, CtrlAndLeftAltHoldTextBack) {
   EXPECT_TRUE(HoldsBackText(KMOD_LCTRL));
   EXPECT_TRUE(HoldsBackText(KMOD_RCTRL | KMOD_SHIFT));
