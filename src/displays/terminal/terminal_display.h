@@ -100,7 +100,4 @@ class TerminalDisplay final : public Display {
 // cannot place its cursor (TERM unset, dumb, or without cursor addressing).
 std::unique_ptr<Display> OpenTerminalDisplay(ColourDepth colours, std::string& error);
 
-// Why the terminal named by $TERM cannot show the program; empty when it can.
-std::string TerminalUnfit();
-
 }  // namespace zdn
