@@ -50,12 +50,15 @@ bool TakeRealClockDisplay(std::unique_ptr<Display> display, std::string error,
 }
 
 #ifdef ZDN_WINDOW_DISPLAY
-bool OpenWindow(const Options& options, DisplayOpening& opening) {
-  std::string error;
+// Whether the window opened; when it did not, `noVideoDisplay` (if given) says whether that is
+// because there is no video display at all.
+bool OpenWindow(const Options& options, DisplayOpening& opening, bool* noVideoDisplay = nullptr) {
+  WindowFailure failure;
   WindowSettings settings;
   settings.scaling = options.nearestScaling ? Scaling::Nearest : Scaling::Sharp;
-  std::unique_ptr<Display> display = MakeWindowDisplay(error, std::move(settings));
-  return TakeRealClockDisplay(std::move(display), std::move(error), opening);
+  std::unique_ptr<Display> display = MakeWindowDisplay(failure, std::move(settings));
+  if (noVideoDisplay != nullptr) *noVideoDisplay = failure.noVideoDisplay;
+  return TakeRealClockDisplay(std::move(display), std::move(failure.message), opening);
 }
 #endif
 
@@ -128,27 +131,24 @@ DisplayOpening OpenDisplay(const Options& options) {
 #endif
 #ifdef ZDN_WINDOW_DISPLAY
       // Auto: a window wherever a video display can be had.
-      if (options.display == DisplayChoice::Auto && OpenWindow(options, opening)) return opening;
-      // A desktop that would not take a window is worth a line; no desktop at all is not.
-      if (options.display == DisplayChoice::Auto && opening.error &&
-          !opening.error.message.starts_with("no display"))
-        std::fprintf(stderr, "zdnapp: %s; showing the terminal instead\n",
-                     opening.error.message.c_str());
-      opening.error = {};
+      if (options.display == DisplayChoice::Auto) {
+        bool noVideoDisplay = false;
+        if (OpenWindow(options, opening, &noVideoDisplay)) return opening;
+        // A desktop that would not take a window is worth a line; no desktop at all is not.
+        if (!noVideoDisplay)
+          std::fprintf(stderr, "zdnapp: %s; showing the terminal instead\n",
+                       opening.error.message.c_str());
+        opening.error = {};
+      }
 #endif
-      // Auto: a person at a terminal is running the program.
+      // Auto: a person at a terminal is running the program. A terminal that cannot show it
+      // (TERM unset, or one that cannot place its cursor) ends the run with the terminal
+      // display's reason.
 #ifdef ZDN_TERMINAL_DISPLAY
-      if (options.display == DisplayChoice::Terminal) {
+      if (options.display == DisplayChoice::Terminal || ::isatty(STDIN_FILENO) ||
+          ::isatty(STDOUT_FILENO) || HasControllingTerminal()) {
         OpenTerminal(options, opening);
         return opening;
-      }
-      if (::isatty(STDIN_FILENO) || ::isatty(STDOUT_FILENO) || HasControllingTerminal()) {
-        const std::string unfit = TerminalUnfit();
-        if (unfit.empty()) {
-          OpenTerminal(options, opening);
-          return opening;
-        }
-        opening.error = HostError::NoDisplay(unfit);
       }
 #endif
       if (!opening.error)

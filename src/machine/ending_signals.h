@@ -21,7 +21,8 @@ class EndingSignalsHeld {
   sigset_t previous_{};
 };
 
-// Every signal whose default action ends the process and that another process can send.
+// Every signal whose default action ends the process and that another process can send. Safe
+// in a signal handler.
 sigset_t EndingSignals();
 
 }  // namespace zdn

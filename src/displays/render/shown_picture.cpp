@@ -61,14 +61,16 @@ std::optional<Box> ShownPicture::Changes(const Machine& machine, MachineTime mom
   }
   const bool blinkShown = BlinkShown(FrameAt(moment));
   const bool halfChanged = blinking_ && blinkShown != blinkShown_;
-  for (int row = 0; row < kTextRows; ++row)
-    for (int column = 0; column < kTextColumns; ++column) {
-      const std::size_t cell = CellOffset(column, row);
-      const bool blinks = (machine.textPage[cell + 1] & kBlinkBit) != 0;
-      if (machine.textPage[cell] != textPage_[cell] ||
-          machine.textPage[cell + 1] != textPage_[cell + 1] || (blinks && halfChanged))
-        cover.AddCell(column, row);
-    }
+  // Cell by cell only when something changed: most looks find the same page in the same half.
+  if (halfChanged || std::memcmp(machine.textPage.data(), textPage_.data(), textPage_.size()) != 0)
+    for (int row = 0; row < kTextRows; ++row)
+      for (int column = 0; column < kTextColumns; ++column) {
+        const std::size_t cell = CellOffset(column, row);
+        const bool blinks = (machine.textPage[cell + 1] & kBlinkBit) != 0;
+        if (machine.textPage[cell] != textPage_[cell] ||
+            machine.textPage[cell + 1] != textPage_[cell + 1] || (blinks && halfChanged))
+          cover.AddCell(column, row);
+      }
   // Where the cursor stood and stands, when it was or is on show there; a display's own cursor
   // counts by its place alone.
   const bool drawn = cursor_ == Cursor::Drawn;

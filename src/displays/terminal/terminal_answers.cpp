@@ -61,14 +61,19 @@ void TerminalDisplay::UseFeatures() {
   Redraw();
 }
 
-void TerminalDisplay::TakeReply(Machine& machine, const std::string& reply) {
-  if (pacer_.TakeAnswer(reply) || !probing_) return;
+bool TerminalDisplay::RouteReply(const std::string& reply) {
+  if (pacer_.TakeAnswer(reply) || !probing_) return false;
   TakeFeatureReply(reply, features_);
-  if (!features_.answered) return;
+  if (!features_.answered) return false;
   probing_ = false;
+  return true;
+}
+
+void TerminalDisplay::TakeReply(Machine& machine, const std::string& reply) {
+  if (!RouteReply(reply)) return;
   ReadSize();  // the cell size may have come with the answers
   PauseWhileTooSmall(machine);
-  if (started_) UseFeatures();
+  UseFeatures();
 }
 
 void TerminalDisplay::AwaitAnswers() {
@@ -84,13 +89,8 @@ void TerminalDisplay::AwaitAnswers() {
     if (got <= 0) break;
     std::vector<TerminalEvent> events;
     decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), RealNow(), events);
-    for (const TerminalEvent& event : events) {
-      if (event.kind != TerminalEvent::Kind::Reply) continue;
-      if (!pacer_.TakeAnswer(event.reply) && probing_) {
-        TakeFeatureReply(event.reply, features_);
-        if (features_.answered) probing_ = false;
-      }
-    }
+    for (const TerminalEvent& event : events)
+      if (event.kind == TerminalEvent::Kind::Reply) RouteReply(event.reply);
   }
 }
 

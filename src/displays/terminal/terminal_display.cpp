@@ -161,10 +161,10 @@ bool TerminalDisplay::NeedsFrame(const Machine& machine, MachineTime moment) con
 }
 
 MachineTime TerminalDisplay::NextFrameWanted(const Machine& machine, MachineTime moment,
-                                             MachineTime wall) const {
+                                             MachineTime wall, bool needsFrame) const {
   // The terminal's readiness, or its answer, wakes us instead.
   if (!pending_.empty() || pausedForSize_) return kNever;
-  if (NeedsFrame(machine, moment))
+  if (needsFrame)
     return std::max({FrameStart(lastFrame_ + 1), lastFrameWall_ + kShortestFrameGap, wall});
   if (machine.mode == VideoMode::Text && PageHasBlink(machine.textPage))
     return NextBlinkChange(moment);
@@ -190,11 +190,14 @@ void TerminalDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wake
     // Machine time has got as far as the wall clock, or to the deadline if it lags behind.
     const MachineTime moment = std::min(wall, deadline);
     const bool wanted = NeedsFrame(machine, moment);
-    if (!FitsTextPage(size_))
+    bool presented = false;
+    if (!FitsTextPage(size_)) {
       ShowSizeNotice();
-    else if (wanted && pending_.empty() && pacer_.MaySend(real) && FrameAt(moment) > lastFrame_ &&
-             wall >= lastFrameWall_ + kShortestFrameGap)
+    } else if (wanted && pending_.empty() && pacer_.MaySend(real) && FrameAt(moment) > lastFrame_ &&
+               wall >= lastFrameWall_ + kShortestFrameGap) {
       Present(machine, moment, wall);
+      presented = true;
+    }
     if (wall >= deadline) {
       machine.clock.AdvanceTo(deadline);
       return;
@@ -204,7 +207,8 @@ void TerminalDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wake
       waitNs = std::min(waitNs, std::max<std::int64_t>(0, delay));
     };
     if (!pausedForSize_) {
-      const MachineTime frameAt = NextFrameWanted(machine, moment, wall);
+      // A frame just presented is what the machine shows at `moment`.
+      const MachineTime frameAt = NextFrameWanted(machine, moment, wall, wanted && !presented);
       if (!pacer_.MaySend(real)) {
         if (wanted)
           if (const auto giveUp = pacer_.GiveUpAt()) until(*giveUp - real);

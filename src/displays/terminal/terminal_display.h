@@ -40,6 +40,9 @@ class TerminalDisplay final : public Display {
   void Service(Machine& machine);
   void ReadInput();
   void HandleEvents(Machine& machine);
+  // A reply to the pacer's query or to the queries of the start; true when it was the last of
+  // the latter's answers (the probing is over).
+  bool RouteReply(const std::string& reply);
   void TakeReply(Machine& machine, const std::string& reply);
   void ProbeFeatures(Machine& machine);
   void UseFeatures();
@@ -47,7 +50,9 @@ class TerminalDisplay final : public Display {
   void PauseWhileTooSmall(Machine& machine);
   void AwaitAnswers();
   bool NeedsFrame(const Machine& machine, MachineTime moment) const;
-  MachineTime NextFrameWanted(const Machine& machine, MachineTime moment, MachineTime wall) const;
+  // `needsFrame`: NeedsFrame(machine, moment), as the caller found it.
+  MachineTime NextFrameWanted(const Machine& machine, MachineTime moment, MachineTime wall,
+                              bool needsFrame) const;
   void Present(const Machine& machine, MachineTime moment, MachineTime wall);
   void ShowSizeNotice();
   void Suspend(Machine& machine);
@@ -94,8 +99,5 @@ class TerminalDisplay final : public Display {
 // terminal says it has); null, with the reason in `error`, when there is no terminal or it
 // cannot place its cursor (TERM unset, dumb, or without cursor addressing).
 std::unique_ptr<Display> OpenTerminalDisplay(ColourDepth colours, std::string& error);
-
-// Why the terminal named by $TERM cannot show the program; empty when it can.
-std::string TerminalUnfit();
 
 }  // namespace zdn

@@ -10,7 +10,9 @@
 #include "machine/host_output.h"
 
 namespace zdn {
+namespace {
 
+// Why the terminal named by $TERM cannot show the program; empty when it can.
 std::string TerminalUnfit() {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0')
@@ -22,6 +24,8 @@ std::string TerminalUnfit() {
            term + " cannot";
   return {};
 }
+
+}  // namespace
 
 std::unique_ptr<Display> OpenTerminalDisplay(ColourDepth colours, std::string& error) {
   if (std::string unfit = TerminalUnfit(); !unfit.empty()) {

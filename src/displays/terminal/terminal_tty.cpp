@@ -14,6 +14,7 @@
 #include <memory>
 #include <string_view>
 
+#include "machine/ending_signals.h"
 #include "machine/text_file.h"
 
 namespace zdn {
@@ -27,26 +28,23 @@ constexpr std::string_view kLeave = "\x1b[?2026l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?10
 // blinking underline.
 constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[3 q";
 
-// Every signal whose default action ends the process, so that none leaves the terminal raw;
-// the real-time signals (SIGRTMIN to SIGRTMAX, known only at run time) too.
-constexpr std::array kEndingSignals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE,   SIGUSR1,
-                                       SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF,
-                                       SIGSYS,  SIGTRAP, SIGPWR,  SIGSTKFLT, SIGIO};
+// Every signal whose default action ends the process is handled, so that none leaves the
+// terminal raw: those another process can send (EndingSignals), the crashes, and the stops.
 constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr std::array kStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 template <typename Each>
 void ForEachEndingSignal(Each each) {
-  for (int signal : kEndingSignals) each(signal);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
+  const sigset_t ending = EndingSignals();
+  for (int signal = 1; signal < NSIG; ++signal)
+    if (sigismember(&ending, signal) == 1) each(signal);
 }
 
 // The signals held off while the terminal is given back, so that none finds it half given
-// back; and SIGTTOU, so that a program in the background can still give it back.
+// back; and SIGTTOU, so that a program in the background can still give it back. Only
+// async-signal-safe calls: the handlers give the terminal back.
 sigset_t GivingBackMask() {
-  sigset_t mask;
-  sigemptyset(&mask);
-  ForEachEndingSignal([&mask](int signal) { sigaddset(&mask, signal); });
+  sigset_t mask = EndingSignals();
   for (int signal : kCrashSignals) sigaddset(&mask, signal);
   for (int signal : kStopSignals) sigaddset(&mask, signal);
   return mask;
@@ -118,11 +116,12 @@ void OnTerminate() {
   std::abort();
 }
 
-void Install(int signal, void (*handler)(int), bool keepIgnored, int flags) {
+// One ending at a time: `mask` (GivingBackMask) holds a second signal off until the first has
+// given the terminal back.
+void Install(int signal, void (*handler)(int), const sigset_t& mask, bool keepIgnored, int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
-  // One ending at a time: a second signal waits until the first has given the terminal back.
-  action.sa_mask = GivingBackMask();
+  action.sa_mask = mask;
   action.sa_flags = flags;
   struct sigaction& previous = previousActions[static_cast<std::size_t>(signal)];
   ::sigaction(signal, &action, &previous);
@@ -134,7 +133,9 @@ void InstallHandlers() {
   if (handlersInstalled) return;
   if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0)
     signalPipe[0] = signalPipe[1] = -1;
-  ForEachEndingSignal([](int signal) { Install(signal, OnEndingSignal, true, SA_RESTART); });
+  const sigset_t mask = GivingBackMask();
+  ForEachEndingSignal(
+      [&mask](int signal) { Install(signal, OnEndingSignal, mask, true, SA_RESTART); });
   const std::size_t stackBytes = std::max<std::size_t>(kCrashStackBytes, SIGSTKSZ);
   crashStack = std::make_unique<char[]>(stackBytes);
   stack_t stack{};
@@ -143,12 +144,12 @@ void InstallHandlers() {
   const bool onOwnStack = ::sigaltstack(&stack, &previousStack) == 0;
   if (!onOwnStack) crashStack.reset();
   for (int signal : kCrashSignals)
-    Install(signal, OnEndingSignal, false, SA_RESTART | (onOwnStack ? SA_ONSTACK : 0));
+    Install(signal, OnEndingSignal, mask, false, SA_RESTART | (onOwnStack ? SA_ONSTACK : 0));
   // Not restarted: a read or write of the terminal from the background gets SIGTTIN or SIGTTOU
   // again each time it is restarted, for ever; interrupted, the main loop stops the program.
-  for (int signal : kStopSignals) Install(signal, OnStopRequest, true, 0);
-  Install(SIGWINCH, OnResize, false, SA_RESTART);
-  Install(SIGCONT, OnContinue, false, SA_RESTART);
+  for (int signal : kStopSignals) Install(signal, OnStopRequest, mask, true, 0);
+  Install(SIGWINCH, OnResize, mask, false, SA_RESTART);
+  Install(SIGCONT, OnContinue, mask, false, SA_RESTART);
   previousTerminate = std::set_terminate(OnTerminate);
   handlersInstalled = true;
 }
@@ -172,6 +173,26 @@ void RemoveHandlers() {
   handlersInstalled = false;
 }
 
+// Stops the process (with `wholeJob`, its whole process group) by `signal`'s default action,
+// the signal unblocked and this program's handler out of the way; back once continued, or at
+// once when the process group is orphaned and the stop is not acted on.
+void StopBy(int signal, bool wholeJob) {
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours {};
+  ::sigaction(signal, &stop, &ours);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  if (wholeJob)
+    ::kill(0, signal);
+  else
+    ::raise(signal);
+  ::sigaction(signal, &ours, nullptr);
+}
+
 // A program in the background may not take the terminal: it stops, as programs that use the
 // terminal do, until it is brought to the foreground. False when that can never happen (its
 // process group is orphaned, so the stop signal is not acted on).
@@ -180,18 +201,8 @@ bool WaitForForeground() {
     // A terminal that is not this process's controlling one has no foreground to wait for.
     const pid_t foreground = ::tcgetpgrp(ttyFd);
     if (foreground < 0 || foreground == ::getpgrp()) return true;
-    struct sigaction stop {};
-    stop.sa_handler = SIG_DFL;
-    sigemptyset(&stop.sa_mask);
-    struct sigaction ours {};
-    ::sigaction(SIGTTOU, &stop, &ours);
-    sigset_t ttou;
-    sigemptyset(&ttou);
-    sigaddset(&ttou, SIGTTOU);
-    ::sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
     continuedFlag = 0;
-    ::kill(0, SIGTTOU);  // the whole job stops, as the shell expects
-    ::sigaction(SIGTTOU, &ours, nullptr);
+    StopBy(SIGTTOU, true);  // the whole job stops, as the shell expects
     if (!continuedFlag) return false;
   }
 }
@@ -273,17 +284,7 @@ void MarkOutputCut(bool cut) {
 
 bool SuspendProgram() {
   GiveBackTerminal();
-  struct sigaction stop {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  struct sigaction ours {};
-  ::sigaction(SIGTSTP, &stop, &ours);
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-  ::raise(SIGTSTP);  // stops here until continued; a process of an orphaned group goes on
-  ::sigaction(SIGTSTP, &ours, nullptr);
+  StopBy(SIGTSTP, false);
   return EnterRawMode();
 }
 

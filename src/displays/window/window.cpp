@@ -33,7 +33,8 @@ int OpenTerminal(const std::filesystem::path& terminal) {
 
 }  // namespace
 
-std::unique_ptr<WindowDisplay> WindowDisplay::Open(std::string& error, WindowSettings settings) {
+std::unique_ptr<WindowDisplay> WindowDisplay::Open(WindowFailure& failure,
+                                                   WindowSettings settings) {
   // SDL's own handlers would make Ctrl+C at the starting terminal a close; the display takes it
   // as Ctrl+Break itself (window_interrupt.h). The screen saver may still start while the
   // program waits for a key.
@@ -50,19 +51,21 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(std::string& error, WindowSet
   display->suspend_.Take();  // before SDL starts a thread
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     const std::string reason = SDL_GetError();
-    error =
+    failure.message =
         "no display for a window (" + (reason.empty() ? std::string("none found") : reason) + ")";
+    failure.noVideoDisplay = true;
     return nullptr;
   }
   // SDL falls back on drivers that draw into memory, which nobody would see.
   const char* driverName = SDL_GetCurrentVideoDriver();
   const std::string_view driver = driverName != nullptr ? driverName : "";
   if (driver == "offscreen" || driver == "dummy") {
-    error = "no display for a window";
+    failure.message = "no display for a window";
+    failure.noVideoDisplay = true;
     return nullptr;
   }
-  error = display->screen_.Open(display->settings_.scaling);
-  if (!error.empty()) return nullptr;
+  failure.message = display->screen_.Open(display->settings_.scaling);
+  if (!failure.message.empty()) return nullptr;
   WatchConnection(display->screen_.Window());
   return display;
 }
@@ -257,8 +260,8 @@ MachineTime WindowDisplay::ShowIfDue(Machine& machine) {
   return nextLook();
 }
 
-std::unique_ptr<Display> MakeWindowDisplay(std::string& error, WindowSettings settings) {
-  return WindowDisplay::Open(error, std::move(settings));
+std::unique_ptr<Display> MakeWindowDisplay(WindowFailure& failure, WindowSettings settings) {
+  return WindowDisplay::Open(failure, std::move(settings));
 }
 
 }  // namespace zdn

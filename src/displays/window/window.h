@@ -21,9 +21,17 @@ struct WindowSettings {
   Scaling scaling = Scaling::Sharp;
 };
 
+// Why no window could be had.
+struct WindowFailure {
+  std::string message;
+  // There is no video display at all (a text console, a session over SSH), rather than one
+  // that would not take a window.
+  bool noVideoDisplay = false;
+};
+
 // Opens SDL's video and a hidden window, shown when the console starts; null, with the reason
-// in `error`, when no video display can be had. Closing the window ends the run at once, with
-// Ctrl+Break's status; losing the display ends it with kDisplayLostExitCode.
-std::unique_ptr<Display> MakeWindowDisplay(std::string& error, WindowSettings settings = {});
+// in `failure`, when no video display can be had. Closing the window ends the run at once,
+// with Ctrl+Break's status; losing the display ends it with kDisplayLostExitCode.
+std::unique_ptr<Display> MakeWindowDisplay(WindowFailure& failure, WindowSettings settings = {});
 
 }  // namespace zdn

@@ -18,7 +18,7 @@ namespace zdn {
 
 class WindowDisplay final : public Display {
  public:
-  static std::unique_ptr<WindowDisplay> Open(std::string& error, WindowSettings settings);
+  static std::unique_ptr<WindowDisplay> Open(WindowFailure& failure, WindowSettings settings);
   ~WindowDisplay() override;
 
   void Start(Machine& machine) override;

@@ -105,11 +105,11 @@ class WindowXvfbTest : public ::testing::Test {
 TEST_F(WindowXvfbTest, ShowsWhatTheRendererDrawsAndEndsAtOnceWhenClosed) {
   testing::ResetPlatform(false);
   pc.clock = MachineClock(ClockKind::Real);
-  std::string error;
+  WindowFailure failure;
   const std::filesystem::path terminal = folder_ / "terminal";
   std::ofstream{terminal};  // stands for the terminal the program was started from
-  std::unique_ptr<Display> display = MakeWindowDisplay(error, {terminal});
-  ASSERT_TRUE(display) << error;
+  std::unique_ptr<Display> display = MakeWindowDisplay(failure, {terminal});
+  ASSERT_TRUE(display) << failure.message;
   pc.display = display.get();
   KeyScript script = ParseKeyScript("\"Hi there\" Enter snap:typed");
   ASSERT_FALSE(script.error);
