@@ -131,7 +131,7 @@ void WindowDisplay::Poll(Machine& machine) {
   changedSinceCheck_ = true;
   PumpEvents(machine);
   ShowIfDue(machine);
-  PumpEvents(machine);  // a display lost while drawing
+  if (ConnectionLost()) PumpEvents(machine);  // the display lost while drawing
 }
 
 void WindowDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) {
@@ -163,8 +163,7 @@ void WindowDisplay::PumpEvents(Machine& machine) {
   lastPump_ = machine.clock.WallNow();
   SDL_Event event;
   while (!ConnectionLost() && SDL_PollEvent(&event)) HandleEvent(machine, event);
-  if (ConnectionLost())
-    EndRun(kDisplayLostExitCode, "zdnapp: lost the connection to " + ConnectionName());
+  if (ConnectionLost()) EndRun(kDisplayLostExitCode, std::string(LostConnectionLine()));
   // A close has no counterpart on DOS: it ends the run at once, whatever the program is doing.
   if (closeRequested_) EndRun(kBreakExitCode, {});
   if (interrupt_.Typed()) machine.keyboard.RequestBreak();
