@@ -63,8 +63,7 @@ class WebDisplay final : public Display {
 
   FinishedFiles files_;
   ShownPicture shown_;
-  std::int64_t checkedFrame_ = -1;
-  bool changedSinceCheck_ = true;
+  FrameLooks looks_;
   web_page::CanvasSize canvas_{};
   Picture picture_;  // the machine's picture as the canvas shows it once it has drawn
   PictureScaler scaler_;
@@ -74,7 +73,7 @@ class WebDisplay final : public Display {
 };
 
 void WebDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) {
-  changedSinceCheck_ = true;
+  looks_.ProgramRan();
   OfferFinishedFiles();
   NoteMoments(machine, wakeOnInput);
   while (true) {
@@ -104,7 +103,7 @@ void WebDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInp
 // machine only when its time runs on, in RunUntil, as the page could not draw before the
 // program rests anyway.
 void WebDisplay::Poll(Machine& machine) {
-  changedSinceCheck_ = true;
+  looks_.ProgramRan();
   FollowVisibility(machine);
   TakeKeys(machine);
 }
@@ -147,26 +146,20 @@ void WebDisplay::TakeKeys(Machine& machine) {
 
 MachineTime WebDisplay::ShowIfDue(const Machine& machine, bool force) {
   const MachineTime now = machine.clock.Now();
-  const std::int64_t frame = FrameAt(now);
   const web_page::CanvasSize canvas = web_page::Canvas();
   const bool whole = force || canvas != canvas_;
-  auto nextLook = [&] {
-    if (changedSinceCheck_) return FrameStart(frame + 1);
-    return shown_.Blinking() ? NextBlinkChange(now) : kNever;
-  };
-  if (frame == checkedFrame_ && !whole) return nextLook();
+  if (looks_.LookedInFrameOf(now) && !whole) return looks_.Next(now, shown_);
   const std::optional<Box> changed = shown_.Changes(machine, now);
   // The page shows one picture an animation frame; a new one waits until the last is drawn,
   // which wakes the program.
   if ((changed || whole) && !force && web_page::ShowPending()) return now + kAnimationFrame;
-  checkedFrame_ = frame;
-  changedSinceCheck_ = false;
-  if (!changed && !whole) return nextLook();
+  looks_.Looked(now);
+  if (!changed && !whole) return looks_.Next(now, shown_);
   canvas_ = canvas;
-  if (canvas.width <= 0 || canvas.height <= 0) return nextLook();
+  if (canvas.width <= 0 || canvas.height <= 0) return looks_.Next(now, shown_);
   ShowOnCanvas(machine, whole ? std::nullopt : changed);
   shown_.Remember(machine);
-  return nextLook();
+  return looks_.Next(now, shown_);
 }
 
 // Renders, scales and hands over only the dots that show the box of the machine's picture that
