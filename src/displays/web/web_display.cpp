@@ -53,7 +53,8 @@ class WebDisplay final : public Display {
   void Stop(const Machine& machine) override;
 
  private:
-  void FollowVisibility(Machine& machine);
+  // Returns whether the page is hidden.
+  bool FollowVisibility(Machine& machine);
   void TakeKeys(Machine& machine);
   // At a frame boundary: shows the machine if its picture changed. Returns when to look again.
   MachineTime ShowIfDue(const Machine& machine, bool force = false);
@@ -74,10 +75,12 @@ class WebDisplay final : public Display {
 
 void WebDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) {
   looks_.ProgramRan();
-  OfferFinishedFiles();
+  // Finished files are looked for when the program waits for a key, and at its end: a look is a
+  // scan of the folder, too much for each of the curtain's 200 waits for a retrace.
+  if (wakeOnInput) OfferFinishedFiles();
   NoteMoments(machine, wakeOnInput);
   while (true) {
-    FollowVisibility(machine);
+    const bool hidden = FollowVisibility(machine);
     const MachineTime reach = machine.clock.WallNow() + kLeadOverPage;
     machine.clock.AdvanceTo(std::min(reach, deadline));
     TakeKeys(machine);
@@ -88,7 +91,7 @@ void WebDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInp
     const MachineTime lookAgain = ShowIfDue(machine);
 
     int restMs = kHiddenRestMs;
-    if (!web_page::Hidden()) {
+    if (!hidden) {
       const MachineTime rest = std::min(deadline, lookAgain) - reach;
       if (rest <= 0) continue;
       restMs = static_cast<int>(
@@ -117,11 +120,13 @@ void WebDisplay::Stop(const Machine& machine) {
 
 // A hidden tab stops the machine's clock, as a suspended process does: a wait goes on where it
 // was when the tab is shown again.
-void WebDisplay::FollowVisibility(Machine& machine) {
-  if (web_page::Hidden())
+bool WebDisplay::FollowVisibility(Machine& machine) {
+  const bool hidden = web_page::Hidden();
+  if (hidden)
     machine.clock.PauseWall();
   else
     machine.clock.ResumeWall();
+  return hidden;
 }
 
 void WebDisplay::TakeKeys(Machine& machine) {
