@@ -75,9 +75,7 @@ class WebDisplay final : public Display {
 
 void WebDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) {
   looks_.ProgramRan();
-  // Finished files are looked for when the program waits for a key, and at its end: a look is a
-  // scan of the folder, too much for each of the curtain's 200 waits for a retrace.
-  if (wakeOnInput) OfferFinishedFiles();
+  OfferFinishedFiles();
   NoteMoments(machine, wakeOnInput);
   while (true) {
     const bool hidden = FollowVisibility(machine);
