@@ -34,9 +34,10 @@ def weight(page):
     for name in ("zdnapp.wasm", "zdnapp.js", "index.html"):
         with open(os.path.join(page, name), "rb") as f:
             data = f.read()
+        gzipped = len(gzip.compress(data, 9))
         total += len(data)
-        packed += len(gzip.compress(data, 9))
-        print("  %-12s %8d bytes, %8d gzipped" % (name, len(data), len(gzip.compress(data, 9))))
+        packed += gzipped
+        print("  %-12s %8d bytes, %8d gzipped" % (name, len(data), gzipped))
     print("  %-12s %8d bytes, %8d gzipped" % ("together", total, packed))
 
 
@@ -88,7 +89,10 @@ def main():
         loads = []
         for _ in range(5):
             driver.get(server.url("index.html"))
-            loads.append(float(browser_wait(driver, "return zdnPage.firstPictureAt", 30)))
+            first = browser.wait_until(driver, "return zdnPage.firstPictureAt", 30)
+            if first is None:
+                raise RuntimeError("the page showed no picture within 30 s")
+            loads.append(float(first))
         print("Load to banner: median %.0f ms (of %s ms)" % (
             statistics.median(loads), ", ".join("%.0f" % t for t in loads)))
 
@@ -151,16 +155,6 @@ def cpu_over(driver, seconds):
     tab = sum(after[p][0] - before[p][0] for p in after if p in before and after[p][1])
     whole = sum(after[p][0] - before[p][0] for p in after if p in before)
     return tab, whole
-
-
-def browser_wait(driver, script, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = driver.execute_script(script)
-        if value is not None:
-            return value
-        time.sleep(0.02)
-    raise RuntimeError("the page did not get there: " + script)
 
 
 if __name__ == "__main__":

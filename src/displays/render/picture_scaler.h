@@ -22,8 +22,6 @@ class PictureScaler {
   PictureScaler(int sourceWidth, int sourceHeight, int width, int height,
                 Scaling scaling = Scaling::Sharp);
 
-  int width() const { return static_cast<int>(columns_.size()); }
-  int height() const { return static_cast<int>(rows_.size()); }
   int sourceWidth() const { return sourceWidth_; }
   int sourceHeight() const { return sourceHeight_; }
 

@@ -101,6 +101,11 @@ void ShownPicture::Remember(const Machine& machine, MachineTime moment) {
   blinkShown_ = BlinkShown(FrameAt(moment));
 }
 
+MachineTime FrameLooks::Next(MachineTime now, const ShownPicture& shown) const {
+  if (changedSinceLook_) return NextFrameStart(now);
+  return shown.Blinking() ? NextBlinkChange(now) : kNever;
+}
+
 bool ShownPicture::Blinks(const Machine& machine) const {
   return cursor_ == Cursor::Drawn
              ? PictureBlinks(machine)

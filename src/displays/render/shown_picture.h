@@ -56,4 +56,25 @@ class ShownPicture {
   bool blinkShown_ = false;  // the half on show
 };
 
+// When a display looks at the machine to see whether its picture changed: once a frame while
+// the program runs, at the next half of blinking while it rests on a picture that blinks, and
+// never while it rests on a still one.
+class FrameLooks {
+ public:
+  // The program ran since the last look: its picture may have changed.
+  void ProgramRan() { changedSinceLook_ = true; }
+  // Whether the machine was looked at already in the frame of `now`.
+  bool LookedInFrameOf(MachineTime now) const { return FrameAt(now) == lookedFrame_; }
+  void Looked(MachineTime now) {
+    lookedFrame_ = FrameAt(now);
+    changedSinceLook_ = false;
+  }
+  // When to look again after `now`, with `shown` on show.
+  MachineTime Next(MachineTime now, const ShownPicture& shown) const;
+
+ private:
+  std::int64_t lookedFrame_ = -1;
+  bool changedSinceLook_ = true;
+};
+
 }  // namespace zdn

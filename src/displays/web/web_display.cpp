@@ -53,7 +53,8 @@ class WebDisplay final : public Display {
   void Stop(const Machine& machine) override;
 
  private:
-  void FollowVisibility(Machine& machine);
+  // Returns whether the page is hidden.
+  bool FollowVisibility(Machine& machine);
   void TakeKeys(Machine& machine);
   // At a frame boundary: shows the machine if its picture changed. Returns when to look again.
   MachineTime ShowIfDue(const Machine& machine, bool force = false);
@@ -63,8 +64,7 @@ class WebDisplay final : public Display {
 
   FinishedFiles files_;
   ShownPicture shown_;
-  std::int64_t checkedFrame_ = -1;
-  bool changedSinceCheck_ = true;
+  FrameLooks looks_;
   web_page::CanvasSize canvas_{};
   Picture picture_;  // the machine's picture as the canvas shows it once it has drawn
   PictureScaler scaler_;
@@ -74,11 +74,11 @@ class WebDisplay final : public Display {
 };
 
 void WebDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) {
-  changedSinceCheck_ = true;
+  looks_.ProgramRan();
   OfferFinishedFiles();
   NoteMoments(machine, wakeOnInput);
   while (true) {
-    FollowVisibility(machine);
+    const bool hidden = FollowVisibility(machine);
     const MachineTime reach = machine.clock.WallNow() + kLeadOverPage;
     machine.clock.AdvanceTo(std::min(reach, deadline));
     TakeKeys(machine);
@@ -89,7 +89,7 @@ void WebDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInp
     const MachineTime lookAgain = ShowIfDue(machine);
 
     int restMs = kHiddenRestMs;
-    if (!web_page::Hidden()) {
+    if (!hidden) {
       const MachineTime rest = std::min(deadline, lookAgain) - reach;
       if (rest <= 0) continue;
       restMs = static_cast<int>(
@@ -104,7 +104,7 @@ void WebDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInp
 // machine only when its time runs on, in RunUntil, as the page could not draw before the
 // program rests anyway.
 void WebDisplay::Poll(Machine& machine) {
-  changedSinceCheck_ = true;
+  looks_.ProgramRan();
   FollowVisibility(machine);
   TakeKeys(machine);
 }
@@ -118,11 +118,13 @@ void WebDisplay::Stop(const Machine& machine) {
 
 // A hidden tab stops the machine's clock, as a suspended process does: a wait goes on where it
 // was when the tab is shown again.
-void WebDisplay::FollowVisibility(Machine& machine) {
-  if (web_page::Hidden())
+bool WebDisplay::FollowVisibility(Machine& machine) {
+  const bool hidden = web_page::Hidden();
+  if (hidden)
     machine.clock.PauseWall();
   else
     machine.clock.ResumeWall();
+  return hidden;
 }
 
 void WebDisplay::TakeKeys(Machine& machine) {
@@ -147,26 +149,20 @@ void WebDisplay::TakeKeys(Machine& machine) {
 
 MachineTime WebDisplay::ShowIfDue(const Machine& machine, bool force) {
   const MachineTime now = machine.clock.Now();
-  const std::int64_t frame = FrameAt(now);
   const web_page::CanvasSize canvas = web_page::Canvas();
   const bool whole = force || canvas != canvas_;
-  auto nextLook = [&] {
-    if (changedSinceCheck_) return FrameStart(frame + 1);
-    return shown_.Blinking() ? NextBlinkChange(now) : kNever;
-  };
-  if (frame == checkedFrame_ && !whole) return nextLook();
+  if (looks_.LookedInFrameOf(now) && !whole) return looks_.Next(now, shown_);
   const std::optional<Box> changed = shown_.Changes(machine, now);
   // The page shows one picture an animation frame; a new one waits until the last is drawn,
   // which wakes the program.
   if ((changed || whole) && !force && web_page::ShowPending()) return now + kAnimationFrame;
-  checkedFrame_ = frame;
-  changedSinceCheck_ = false;
-  if (!changed && !whole) return nextLook();
+  looks_.Looked(now);
+  if (!changed && !whole) return looks_.Next(now, shown_);
   canvas_ = canvas;
-  if (canvas.width <= 0 || canvas.height <= 0) return nextLook();
+  if (canvas.width <= 0 || canvas.height <= 0) return looks_.Next(now, shown_);
   ShowOnCanvas(machine, whole ? std::nullopt : changed);
   shown_.Remember(machine);
-  return nextLook();
+  return looks_.Next(now, shown_);
 }
 
 // Renders, scales and hands over only the dots that show the box of the machine's picture that

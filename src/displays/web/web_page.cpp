@@ -11,12 +11,8 @@ namespace {
 EM_JS(char*, zdn_take_key_event, (), {
   const event = zdnPage.takeKeyEvent();
   if (!event) return 0;
-  const text =
-      (event.ctrl ? "1" : "0") + (event.alt ? "1" : "0") + "\t" + event.code + "\t" + event.key;
-  const size = lengthBytesUTF8(text) + 1;
-  const pointer = _malloc(size);
-  stringToUTF8(text, pointer, size);
-  return pointer;
+  return allocateUTF8((event.ctrl ? "1" : "0") + (event.alt ? "1" : "0") + "\t" + event.code +
+                      "\t" + event.key);
 });
 EM_JS(int, zdn_hidden, (), { return zdnPage.hidden() ? 1 : 0; });
 EM_JS(int, zdn_canvas_width, (), { return zdnPage.canvasWidth(); });
@@ -31,11 +27,7 @@ EM_ASYNC_JS(void, zdn_rest, (int milliseconds), { await zdnPage.rest(millisecond
 // Returns 0, or a malloc'd sentence of what went wrong.
 EM_JS(char*, zdn_offer_download, (const char* name, const void* bytes, int size), {
   const problem = zdnPage.offerDownload(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
-  if (!problem) return 0;
-  const length = lengthBytesUTF8(problem) + 1;
-  const pointer = _malloc(length);
-  stringToUTF8(problem, pointer, length);
-  return pointer;
+  return problem ? allocateUTF8(problem) : 0;
 });
 EM_JS(void, zdn_note_moment, (const char* what, double machineTime),
       { zdnPage.noteMoment(UTF8ToString(what), machineTime); });

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -131,14 +132,14 @@ void WindowDisplay::StayUntilKeyOrClose(const Machine& machine) {
 }
 
 void WindowDisplay::Poll(Machine& machine) {
-  changedSinceCheck_ = true;
+  looks_.ProgramRan();
   PumpEvents(machine);
   ShowIfDue(machine);
-  PumpEvents(machine);  // a display lost while drawing
+  if (ConnectionLost()) PumpEvents(machine);  // the display lost while drawing
 }
 
 void WindowDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) {
-  changedSinceCheck_ = true;
+  looks_.ProgramRan();
   bool pumpNow = false;
   while (true) {
     const MachineTime wall = machine.clock.WallNow();
@@ -166,8 +167,7 @@ void WindowDisplay::PumpEvents(Machine& machine) {
   lastPump_ = machine.clock.WallNow();
   SDL_Event event;
   while (!ConnectionLost() && SDL_PollEvent(&event)) HandleEvent(machine, event);
-  if (ConnectionLost())
-    EndRun(kDisplayLostExitCode, "zdnapp: lost the connection to " + ConnectionName());
+  if (ConnectionLost()) EndRun(kDisplayLostExitCode, std::string(LostConnectionLine()));
   // A close has no counterpart on DOS: it ends the run at once, whatever the program is doing.
   if (closeRequested_) EndRun(kBreakExitCode, {});
   if (interrupt_.Typed()) machine.keyboard.RequestBreak();
@@ -239,25 +239,25 @@ void WindowDisplay::HandleEvent(Machine& machine, const SDL_Event& event) {
 
 MachineTime WindowDisplay::ShowIfDue(Machine& machine) {
   const MachineTime now = machine.clock.Now();
-  const std::int64_t frame = FrameAt(now);
   const bool forced = screen_.PresentDue();
-  auto nextLook = [&] {
-    if (changedSinceCheck_) return FrameStart(frame + 1);
-    return shown_.Blinking() ? NextBlinkChange(now) : kNever;
-  };
-  if (frame == checkedFrame_ && !forced) return nextLook();
+  if (looks_.LookedInFrameOf(now) && !forced) return looks_.Next(now, shown_);
   // Never more often than the monitor shows pictures; with vsync a present waits for it.
   const MachineTime wall = machine.clock.WallNow();
   if (wall < nextShowAllowed_) return nextShowAllowed_;
-  checkedFrame_ = frame;
-  changedSinceCheck_ = false;
-  if (forced || !shown_.Matches(machine)) {
-    RenderMachine(machine, picture_);
+  looks_.Looked(now);
+  const std::optional<Box> changed = shown_.Changes(machine, now);
+  if (forced || changed) {
+    // Only the rows that changed are drawn anew: a turn of the spinner is a cell, not the
+    // screen.
+    if (forced)
+      RenderMachine(machine, picture_);
+    else
+      RenderMachine(machine, picture_, *changed);
     screen_.Show(picture_);
     shown_.Remember(machine);
     nextShowAllowed_ = machine.clock.WallNow() + screen_.RefreshPeriod() * 7 / 8;
   }
-  return nextLook();
+  return looks_.Next(now, shown_);
 }
 
 std::unique_ptr<Display> MakeWindowDisplay(WindowFailure& failure, WindowSettings settings) {

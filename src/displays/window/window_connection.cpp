@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include "machine/exit_chain.h"
 #include "machine/host_output.h"
 #include "machine/text_file.h"
 
@@ -29,7 +30,13 @@ using GetDisplayError = int (*)(void*);
 
 bool lost = false;
 bool endingWatched = false;
-std::string name;
+// The line the run ends with, and its newline: made once the display is known, so that the
+// watch on the ending writes it without taking memory while the program may hang anywhere.
+std::string lostLine = "zdnapp: lost the connection to the display\n";
+
+void NameDisplay(const std::string& name) {
+  lostLine = "zdnapp: lost the connection to " + name + "\n";
+}
 
 template <typename Function>
 Function Find(const char* library, const char* symbol) {
@@ -57,8 +64,8 @@ int OnXIoError(XDisplay*) {
 // file left; for when the run cannot end its own way.
 [[noreturn]] void EndForLostConnection() {
   if (const char* pending = PendingTemporaryFile()) ::unlink(pending);
-  WriteAll(STDERR_FILENO, "zdnapp: lost the connection to " + ConnectionName() + "\n");
-  ::_exit(248);
+  WriteAll(STDERR_FILENO, lostLine);
+  ::_exit(kDisplayLostExitCode);
 }
 
 // Returning marks the connection dead, and Xlib's calls on it return at once from then on, so
@@ -91,11 +98,12 @@ std::string EnvironmentOr(const char* variable, const char* fallback) {
 
 void WatchConnection(SDL_Window* window) {
   lost = false;
+  NameDisplay("the display");
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info)) return;
   if (info.subsystem == SDL_SYSWM_X11) {
-    name = "the X display " + EnvironmentOr("DISPLAY", ":0");
+    NameDisplay("the X display " + EnvironmentOr("DISPLAY", ":0"));
     const auto setHandler = Find<SetIoErrorHandler>("libX11.so.6", "XSetIOErrorHandler");
     const auto setExit = Find<SetIoErrorExitHandler>("libX11.so.6", "XSetIOErrorExitHandler");
     auto* display = reinterpret_cast<XDisplay*>(info.info.x11.display);
@@ -109,9 +117,7 @@ void WatchConnection(SDL_Window* window) {
       setHandler(OnXIoErrorFinal);
     }
   } else if (info.subsystem == SDL_SYSWM_WAYLAND) {
-    name = "the Wayland display " + EnvironmentOr("WAYLAND_DISPLAY", "wayland-0");
-  } else {
-    name = "the display";
+    NameDisplay("the Wayland display " + EnvironmentOr("WAYLAND_DISPLAY", "wayland-0"));
   }
 }
 
@@ -130,8 +136,8 @@ bool CheckWaylandConnection(SDL_Window* window) {
   return lost;
 }
 
-std::string ConnectionName() {
-  return name.empty() ? "the display" : name;
+std::string_view LostConnectionLine() {
+  return std::string_view(lostLine).substr(0, lostLine.size() - 1);
 }
 
 }  // namespace zdn

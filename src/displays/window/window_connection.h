@@ -6,7 +6,7 @@
 
 #include <SDL.h>
 
-#include <string>
+#include <string_view>
 
 namespace zdn {
 
@@ -19,7 +19,8 @@ bool ConnectionLost();
 // SDL reported a quit: whether that was the Wayland compositor going away.
 bool CheckWaylandConnection(SDL_Window* window);
 
-// "the X display :0", "the Wayland display wayland-0".
-std::string ConnectionName();
+// The line a lost connection ends the run with, without its newline: "zdnapp: lost the
+// connection to the X display :0", "... to the Wayland display wayland-0".
+std::string_view LostConnectionLine();
 
 }  // namespace zdn

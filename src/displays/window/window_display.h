@@ -52,10 +52,9 @@ class WindowDisplay final : public Display {
   MachineTime lastPump_ = -1;
 
   ShownPicture shown_;               // what is on show
-  std::int64_t checkedFrame_ = -1;   // the frame at which the machine was last compared
-  bool changedSinceCheck_ = true;    // the program ran since then
+  FrameLooks looks_;                 // when to look at the machine again
   MachineTime nextShowAllowed_ = 0;  // wall time
-  Picture picture_;
+  Picture picture_;                  // what is on show, as the renderer drew it
 };
 
 }  // namespace zdn

@@ -33,9 +33,6 @@ class SuspendWatch {
   // Gives SIGTSTP back as it was found.
   void Release();
 
-  // The event that wakes the window display's wait.
-  std::uint32_t WakeEvent() const { return wakeEvent_; }
-
   // Stops the program if Ctrl+Z asked for it, with the machine clock paused meanwhile;
   // returns whether it did.
   bool StopIfRequested(MachineClock& clock);

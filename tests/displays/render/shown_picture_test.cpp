@@ -101,8 +101,8 @@ TEST(ShownPicture, SeesTheOtherHalfOfBlinkingWhereSomethingBlinks) {
   }
 }
 
-// What the web page relies on to draw only the spinner's cell: the box of a change holds every
-// dot that differs, and drawing just its rows over the old picture gives the new one.
+// What the window and the web page rely on to draw only the spinner's cell: the box of a change
+// holds every dot that differs, and drawing just its rows over the old picture gives the new one.
 TEST(ShownPicture, TheChangedBoxHoldsEveryChangedDotAndItsRowsRedrawTheNewPicture) {
   struct Case {
     const char* what;
@@ -167,6 +167,43 @@ TEST(ShownPicture, ForgetMakesTheNextLookFindAChange) {
   shown.Forget();
   EXPECT_FALSE(shown.Matches(machine, kFirstHalf));
   EXPECT_FALSE(shown.Blinking());
+}
+
+TEST(FrameLooks, LookOnceAFrameWhileTheProgramRunsAtTheNextHalfOfBlinkingWhileItRests) {
+  const MachineTime now = FrameStart(3) + 1000;
+  struct Case {
+    const char* what;
+    bool ran;     // since the look at `now`
+    bool blinks;  // the picture on show
+    MachineTime next;
+  };
+  const Case cases[] = {
+      {"the program ran", true, false, FrameStart(4)},
+      {"the program ran, the picture blinks", true, true, FrameStart(4)},
+      {"a still picture, the program resting", false, false, kNever},
+      {"a blinking picture, the program resting", false, true, FrameStart(16)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Machine machine = TextMachine();
+    if (c.blinks) machine.cursor = {5, 5};
+    ShownPicture shown;
+    shown.Remember(machine, now);
+    FrameLooks looks;
+    looks.Looked(now);
+    if (c.ran) looks.ProgramRan();
+    EXPECT_EQ(looks.Next(now, shown), c.next);
+  }
+}
+
+TEST(FrameLooks, AFrameIsLookedAtOnce) {
+  FrameLooks looks;
+  EXPECT_FALSE(looks.LookedInFrameOf(0));
+  EXPECT_EQ(looks.Next(0, ShownPicture()), FrameStart(1)) << "before the first look";
+  looks.Looked(FrameStart(3) + 1000);
+  EXPECT_TRUE(looks.LookedInFrameOf(FrameStart(3)));
+  EXPECT_TRUE(looks.LookedInFrameOf(FrameStart(4) - 1));
+  EXPECT_FALSE(looks.LookedInFrameOf(FrameStart(4)));
 }
 
 }  // namespace

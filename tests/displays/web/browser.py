@@ -10,6 +10,7 @@ import struct
 import subprocess
 import tempfile
 import threading
+import time
 import zlib
 
 SKIP = 77  # CTest's SKIP_RETURN_CODE for these scripts
@@ -88,6 +89,24 @@ def open_chromium(download_dir, width=800, height=660):
                            {"behavior": "allow", "downloadPath": download_dir})
     driver.zdn_profile = profile
     return driver
+
+
+def act_as_phone(driver):
+    """A screen to touch: the page's pointer is then a coarse one, and taps come as touches."""
+    driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                           {"enabled": True, "maxTouchPoints": 1})
+
+
+def wait_until(driver, script, seconds):
+    """What `script` returns on the page once it returns anything true; None if it has not
+    within `seconds`."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = driver.execute_script(script)
+        if value:
+            return value
+        time.sleep(0.1)
+    return None
 
 
 def screenshot(driver, element):

@@ -173,12 +173,6 @@ def type_at_page(driver, canvas, role, snaps, keep):
 PHONE_WINDOW = (500, 900)  # headless chromium keeps its windows at least 500 wide
 
 
-def act_as_phone(driver):
-    """A screen to touch: the page's pointer is then a coarse one, and taps come as touches."""
-    driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
-                           {"enabled": True, "maxTouchPoints": 1})
-
-
 def keypad_faults(driver, shown):
     """What is wrong with the keys to touch: shown or hidden as they should be, each at least
     44 CSS pixels each way and in the window, none over the canvas."""
@@ -292,16 +286,6 @@ def tap_at_page(driver, canvas, role, snaps, keep):
     return missed, faults
 
 
-def wait_until(driver, script, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = driver.execute_script(script)
-        if value:
-            return value
-        time.sleep(0.1)
-    return None
-
-
 def run(page, zdnapp, role, typed, touch=False):
     from selenium.webdriver.common.by import By
 
@@ -317,7 +301,7 @@ def run(page, zdnapp, role, typed, touch=False):
         os.makedirs(downloads)
         driver = browser.open_chromium(downloads, *(PHONE_WINDOW if touch else ()))
         if touch:
-            act_as_phone(driver)
+            browser.act_as_phone(driver)
         driver.get(server.url("index.html" if typed or touch else "index.html?keys=run.keys"))
         canvas = driver.find_element(By.ID, "screen")
         failures += keypad_faults(driver, shown=touch)
@@ -333,8 +317,8 @@ def run(page, zdnapp, role, typed, touch=False):
         for moment, differing in missed.items():
             failures.append("%s: the canvas never showed the headless picture (%d dots "
                             "differed at best)" % (moment, differing))
-        status = wait_until(driver, "return zdnPage.exitCode !== null && "
-                                    "document.getElementById('status').textContent", 60)
+        status = browser.wait_until(driver, "return zdnPage.exitCode !== null && "
+                                            "document.getElementById('status').textContent", 60)
         if not status or "The program has ended (exit code 0)." not in status:
             failures.append("the page did not say the program ended with 0: %r" % status)
         name = ROLES[role]["file"]
@@ -370,7 +354,7 @@ def page_past_the_banner(page):
     driver = browser.open_chromium(tempfile.gettempdir())
     try:
         driver.get(server.url("index.html"))
-        wait_until(driver, "return zdnPage.firstPictureAt !== null", 30)
+        browser.wait_until(driver, "return zdnPage.firstPictureAt !== null", 30)
         ActionChains(driver).send_keys(Keys.ENTER).perform()  # the banner
         yield driver
     finally:
@@ -387,7 +371,7 @@ def hidden_tab_stops_the_clock(page):
     with page_past_the_banner(page) as driver:
         title_waits = ("return zdnPage.moments.find(m => m.what === 'key' && "
                        "zdnPage.moments.some(g => g.what === 'graphics' && g.machine < m.machine))")
-        waiting = wait_until(driver, title_waits, 30)
+        waiting = browser.wait_until(driver, title_waits, 30)
         page_tab = driver.current_window_handle
         driver.switch_to.new_window("tab")
         hidden_for = 3.0
@@ -395,8 +379,8 @@ def hidden_tab_stops_the_clock(page):
         driver.close()
         driver.switch_to.window(page_tab)
         ActionChains(driver).send_keys(Keys.ENTER).perform()  # the title's key
-        menu = wait_until(driver, "return zdnPage.moments.find(m => m.what === 'text' && "
-                                  "m.machine > %f)" % waiting["machine"], 30)
+        menu = browser.wait_until(driver, "return zdnPage.moments.find(m => m.what === 'text' "
+                                          "&& m.machine > %f)" % waiting["machine"], 30)
     if not menu:
         return ["the menu never came after the title's key"]
     behind = (menu["page"] - menu["machine"]) - (waiting["page"] - waiting["machine"])
@@ -412,10 +396,10 @@ def ctrl_c_breaks_off(page):
     from selenium.webdriver.common.keys import Keys
 
     with page_past_the_banner(page) as driver:
-        wait_until(driver, "return zdnPage.moments.some(m => m.what === 'graphics')", 30)
+        browser.wait_until(driver, "return zdnPage.moments.some(m => m.what === 'graphics')", 30)
         ActionChains(driver).key_down(Keys.CONTROL).send_keys("c").key_up(Keys.CONTROL).perform()
-        status = wait_until(driver, "return zdnPage.exitCode !== null && "
-                                    "document.getElementById('status').textContent", 30)
+        status = browser.wait_until(driver, "return zdnPage.exitCode !== null && "
+                                            "document.getElementById('status').textContent", 30)
     if not status or "The program has ended (exit code 255)." not in status:
         return ["Ctrl+C did not end the run with 255: the page says %r" % status]
     return []
