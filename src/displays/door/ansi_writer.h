@@ -46,7 +46,6 @@ class AnsiWriter {
   int shownTop_ = 0, shownRows_ = 0;
   bool positionKnown_ = false;
   int column_ = 0, screenRow_ = 0;
-  bool coloursKnown_ = false;
   DoorCell colours_{};
   bool cursorVisible_ = false;
 };
