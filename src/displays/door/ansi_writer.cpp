@@ -24,12 +24,16 @@ constexpr std::array kSubstitutes = {
 
 }  // namespace
 
+int AnsiColourNumber(int colour) {
+  return kAnsiColour[static_cast<std::size_t>(colour & 7)] + (colour & 8);
+}
+
 std::string FullSgr(const DoorCell& cell) {
   std::string sgr = "\x1b[0";
   if (cell.foreground >= 8) sgr += ";1";
   if (cell.blink) sgr += ";5";
-  sgr += ";3" + std::to_string(kAnsiColour[cell.foreground & 7]);
-  sgr += ";4" + std::to_string(kAnsiColour[cell.background & 7]);
+  sgr += ";3" + std::to_string(AnsiColourNumber(cell.foreground & 7));
+  sgr += ";4" + std::to_string(AnsiColourNumber(cell.background & 7));
   return sgr + "m";
 }
 

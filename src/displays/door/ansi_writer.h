@@ -50,6 +50,10 @@ class AnsiWriter {
   bool cursorVisible_ = false;
 };
 
+// The ANSI colour number (red is 1) of a VGA colour number (blue is 1), 0-15: the bright
+// colours are the dark ones plus 8 in both.
+int AnsiColourNumber(int colour);
+
 // "\x1b[0;1;5;31;44m": every attribute of the cell at once, from SGR 0.
 std::string FullSgr(const DoorCell& cell);
 

@@ -47,9 +47,6 @@ std::string RoleOf(const std::filesystem::path& file) {
   return "role unknown";
 }
 
-// The ANSI colour number of each VGA colour number.
-constexpr std::array<int, 16> kAnsiIndex = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
 }  // namespace
 
 DoorDisplay::DoorDisplay(DoorLink link, bool telnet, DoorCaller caller,
@@ -62,12 +59,11 @@ DoorDisplay::DoorDisplay(DoorLink link, bool telnet, DoorCaller caller,
       origin_(std::chrono::duration_cast<std::chrono::nanoseconds>(
                   std::chrono::steady_clock::now().time_since_epoch())
                   .count()),
+      shownPalette_(StandardColours()),
       output_(link_.Output(), telnet),
       limits_(0, caller_.minutesLeft, caller_.idleSeconds) {
   // From now on a hang-up ends the run through the door, which takes its folder away.
   CatchHangUpSignals();
-  const Palette standard = StandardTextPalette();
-  for (int colour = 0; colour < 16; ++colour) shownPalette_[colour] = TextColour(standard, colour);
 }
 
 DoorDisplay::~DoorDisplay() {
@@ -214,14 +210,14 @@ void DoorDisplay::Compose(const Machine& machine, std::string& out) {
   if (palette) {
     // The terminal's 16 colours follow the DAC in text mode; pictures are drawn in the
     // standard ones.
-    const Palette standard = StandardTextPalette();
     for (int colour = 0; colour < 16; ++colour) {
-      const Rgb wanted =
-          TextColour(machine.mode == VideoMode::Text ? machine.dac : standard, colour);
+      const Rgb wanted = machine.mode == VideoMode::Text
+                             ? TextColour(machine.dac, colour)
+                             : StandardColours()[static_cast<std::size_t>(colour)];
       if (wanted == shownPalette_[colour]) continue;
       shownPalette_[colour] = wanted;
       paletteChanged_ = true;
-      out += OscColour(kAnsiIndex[colour], wanted);
+      out += OscColour(AnsiColourNumber(colour), wanted);
     }
   }
   DoorCursor cursor{machine.CursorVisible(), machine.cursor.column, machine.cursor.row};
