@@ -134,7 +134,6 @@ void DoorDisplay::HandleEvents(Machine* machine) {
           terminal_.sizeColumns = event.column;
         }
         awaitingReport_ = false;
-        reportsAnswered_ = true;
         break;
       case DoorEvent::Kind::DeviceAttributes:
         terminal_.TakeAttributes(event.text);
@@ -172,7 +171,6 @@ void DoorDisplay::End(int code, const std::string& why, std::string_view message
   endCode_ = code;
   endReason_ = why;
   if (code == kHangUpExitCode) {
-    hungUp_ = true;
     output_.Drop();
   } else if (!message.empty()) {
     output_.Drop();
@@ -222,15 +220,15 @@ void DoorDisplay::Compose(const Machine& machine, std::string& out) {
   }
   DoorCursor cursor{machine.CursorVisible(), machine.cursor.column, machine.cursor.row};
   // The view keeps the cursor's row in sight; without a cursor it stays where it was.
-  const int lastTop = kTextRows - std::min(rows_, kTextRows);
+  const int lastTop = kTextRows - rows_;
   if (cursor.visible) top_ = std::clamp(cursor.row - (rows_ - 1), 0, lastTop);
   top_ = std::clamp(top_, 0, lastTop);
   shownNotice_ = Notice();
   if (!shownNotice_.empty()) {
-    OverlayNotice(shownNotice_, top_ + std::min(rows_, kTextRows) - 1, page);
+    OverlayNotice(shownNotice_, top_ + rows_ - 1, page);
     if (cursor.row == top_ + rows_ - 1) cursor.visible = false;
   }
-  writer_.Encode(page, top_, std::min(rows_, kTextRows), cursor, out);
+  writer_.Encode(page, top_, rows_, cursor, out);
 }
 
 void DoorDisplay::Present(const Machine& machine) {
@@ -239,7 +237,7 @@ void DoorDisplay::Present(const Machine& machine) {
   dirty_ = false;
   if (frame.empty()) return;
   // The round trip: the answer to this question comes once the terminal has taken the frame.
-  if (reportsAnswered_) {
+  if (AnswersReports()) {
     frame += kAskCursor;
     awaitingReport_ = true;
     reportGivenUpAt_ =
@@ -316,7 +314,7 @@ void DoorDisplay::Sleep(std::int64_t timeoutNs) {
 void DoorDisplay::Stop(const Machine& machine) {
   if (stopped_) return;
   stopped_ = true;
-  if (begun_ && !hungUp_) {
+  if (begun_ && endCode_ != kHangUpExitCode) {
     std::string last;
     if (started_ && endCode_ == 0) {
       shownNotice_.clear();
