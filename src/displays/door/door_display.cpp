@@ -129,10 +129,7 @@ void DoorDisplay::HandleEvents(Machine* machine) {
       case DoorEvent::Kind::CursorReport:
         ++cursorReports_;
         if (cursorReports_ == 1) terminal_.encodingColumn = event.column;
-        if (cursorReports_ == 2) {
-          terminal_.sizeRows = event.row;
-          terminal_.sizeColumns = event.column;
-        }
+        if (cursorReports_ == 2) terminal_.sizeRows = event.row;
         awaitingReport_ = false;
         break;
       case DoorEvent::Kind::DeviceAttributes:

@@ -129,11 +129,6 @@ DoorLink::~DoorLink() {
   if (owned_) ::close(input_);
 }
 
-int DoorLink::PtyColumns() const {
-  winsize size{};
-  return terminal_ && ::ioctl(input_, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-}
-
 int DoorLink::PtyRows() const {
   winsize size{};
   return terminal_ && ::ioctl(input_, TIOCGWINSZ, &size) == 0 ? size.ws_row : 0;
