@@ -15,6 +15,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "machine/text_file.h"
+
 namespace zdn {
 namespace {
 
@@ -36,8 +38,10 @@ void Restore() {
     if (saved.descriptors[i] >= 0) ::fcntl(saved.descriptors[i], F_SETFL, saved.flags[i]);
 }
 
+// A crash leaves neither the caller's modes nor a half-written application behind.
 void RestoreAndDie(int signal) {
   Restore();
+  if (const char* pending = PendingTemporaryFile()) ::unlink(pending);
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }
