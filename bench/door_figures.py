@@ -10,8 +10,8 @@ usage: bench/door_figures.py [ZDNAPP]   (default build/default/src/zdnapp)
           time in a headless run
   idle    CPU and resident memory of each of 30 doors waiting at the menu
 """
+import json
 import os
-import select
 import subprocess
 import sys
 import tempfile
@@ -24,59 +24,17 @@ ZDNAPP = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/default/sr
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
-class Caller:
-    """A door on pipes and pyte as its terminal, reading at most `bps` bits a second."""
-
-    def __init__(self, folder, bps=None):
-        self.screen = pyte_caller.BbsScreen(80, 25)
-        self.stream = pyte_caller.pyte.Stream(self.screen)
-        self.door = subprocess.Popen(
-            [ZDNAPP, "--display=door", "--idle=0", "--output-dir=" + folder],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
-        os.set_blocking(self.door.stdout.fileno(), False)
-        self.screen.write_process_input = lambda text: self.type(text.encode("latin-1"))
-        self.bps = bps
-        self.received = 0
-
-    def pump(self, seconds):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            ready, _, _ = select.select([self.door.stdout], [], [], max(0, end - time.monotonic()))
-            if not ready:
-                continue
-            want = 65536 if self.bps is None else max(1, self.bps // 10 // 20)
-            try:
-                data = os.read(self.door.stdout.fileno(), want)
-            except BlockingIOError:
-                continue
-            if not data:
-                return
-            self.received += len(data)
-            self.stream.feed(pyte_caller.decode(data))
-            if self.bps is not None:
-                time.sleep(len(data) * 10 / self.bps)
-
-    def text(self):
-        return "\n".join(self.screen.display)
-
-    def wait_for(self, text, seconds=120):
-        end = time.monotonic() + seconds
-        while text not in self.text() and time.monotonic() < end:
-            self.pump(0.05)
-        return text in self.text()
-
-    def type(self, keys):
-        try:
-            self.door.stdin.write(keys)
-        except BrokenPipeError:
-            pass  # the door has ended
+def door(folder, bps=None):
+    """A door on pipes with pyte as its caller, taking at most `bps` bits a second."""
+    return pyte_caller.Caller([ZDNAPP, "--display=door", "--idle=0", "--output-dir=" + folder],
+                              bps=bps)
 
 
 def title_at(bps):
     """Seconds until the menu page starts to replace the title on the caller's screen (its
     shading appears), and the bytes until then; then the seconds and bytes of the menu page."""
     with tempfile.TemporaryDirectory() as folder:
-        caller = Caller(folder, bps)
+        caller = door(folder, bps)
         caller.wait_for("Press Enter")
         start = time.monotonic()
         caller.type(b"\r\r")  # the banner's line, and the title's key ahead
@@ -96,14 +54,13 @@ def machine_title():
         open(keys, "w").write("Enter\nsnap:menu\nUp Up Enter\n")
         subprocess.run([ZDNAPP, "--display=headless", "--keys=" + keys, "--snapshots=" + folder],
                        input=b"\n", stdout=subprocess.DEVNULL, cwd=folder)
-        json = open(os.path.join(folder, "menu.json")).read()
-        at = json.index('"time_ns":') + len('"time_ns":')
-        return int(json[at:json.index(",", at)].strip()) / 1e9
+        with open(os.path.join(folder, "menu.json")) as snapshot:
+            return json.load(snapshot)["time_ns"] / 1e9
 
 
 def whole_run_bytes():
     with tempfile.TemporaryDirectory() as folder:
-        caller = Caller(folder)
+        caller = door(folder)
         caller.wait_for("Press Enter")
         caller.type(b"\r\r")
         caller.wait_for("I wanna be a")
@@ -119,7 +76,7 @@ def whole_run_bytes():
 
 def idle_sessions(count=30, seconds=10):
     with tempfile.TemporaryDirectory() as folder:
-        callers = [Caller(folder) for _ in range(count)]
+        callers = [door(folder) for _ in range(count)]
         for caller in callers:
             caller.wait_for("Press Enter")
             caller.type(b"\r\r")

@@ -24,12 +24,16 @@ constexpr std::array kSubstitutes = {
 
 }  // namespace
 
+int AnsiColourNumber(int colour) {
+  return kAnsiColour[static_cast<std::size_t>(colour & 7)] + (colour & 8);
+}
+
 std::string FullSgr(const DoorCell& cell) {
   std::string sgr = "\x1b[0";
   if (cell.foreground >= 8) sgr += ";1";
   if (cell.blink) sgr += ";5";
-  sgr += ";3" + std::to_string(kAnsiColour[cell.foreground & 7]);
-  sgr += ";4" + std::to_string(kAnsiColour[cell.background & 7]);
+  sgr += ";3" + std::to_string(AnsiColourNumber(cell.foreground & 7));
+  sgr += ";4" + std::to_string(AnsiColourNumber(cell.background & 7));
   return sgr + "m";
 }
 
@@ -61,17 +65,17 @@ void AnsiWriter::MoveTo(int column, int screenRow, std::string& out) {
 }
 
 void AnsiWriter::SetColours(const DoorCell& cell, std::string& out) {
-  if (coloursKnown_ && colours_.foreground == cell.foreground &&
-      colours_.background == cell.background && colours_.blink == cell.blink)
+  // The colours are known from the first frame on: it starts by clearing the screen in the
+  // standard ones.
+  if (colours_.foreground == cell.foreground && colours_.background == cell.background &&
+      colours_.blink == cell.blink)
     return;
   out += FullSgr(cell);
-  coloursKnown_ = true;
   colours_ = cell;
 }
 
 void AnsiWriter::Encode(const DoorPage& next, int top, int rows, DoorCursor cursor,
                         std::string& out) {
-  const std::size_t before = out.size();
   if (!known_ || top != shownTop_ || rows != shownRows_) {
     // A cleared screen is blank in the terminal's standard colours, light gray on black.
     out += "\x1b[0m\x1b[2J";
@@ -80,7 +84,6 @@ void AnsiWriter::Encode(const DoorPage& next, int top, int rows, DoorCursor curs
     shownTop_ = top;
     shownRows_ = rows;
     positionKnown_ = false;
-    coloursKnown_ = true;
     colours_ = DoorCell{};
   }
   bool hidden = false;
@@ -105,11 +108,8 @@ void AnsiWriter::Encode(const DoorPage& next, int top, int rows, DoorCursor curs
     }
   }
   const bool inView = cursor.visible && cursor.row >= top && cursor.row < top + rows;
-  const bool changed = out.size() != before;
   if (inView) {
-    if (changed || !cursorVisible_ || !positionKnown_ || column_ != cursor.column ||
-        screenRow_ != cursor.row - top)
-      MoveTo(cursor.column, cursor.row - top, out);
+    MoveTo(cursor.column, cursor.row - top, out);  // nothing when the cursor is there already
     if (!cursorVisible_ || hidden) out += "\x1b[?25h";
     cursorVisible_ = true;
   } else if (cursorVisible_) {

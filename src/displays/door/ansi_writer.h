@@ -46,10 +46,13 @@ class AnsiWriter {
   int shownTop_ = 0, shownRows_ = 0;
   bool positionKnown_ = false;
   int column_ = 0, screenRow_ = 0;
-  bool coloursKnown_ = false;
   DoorCell colours_{};
   bool cursorVisible_ = false;
 };
+
+// The ANSI colour number (red is 1) of a VGA colour number (blue is 1), 0-15: the bright
+// colours are the dark ones plus 8 in both.
+int AnsiColourNumber(int colour);
 
 // "\x1b[0;1;5;31;44m": every attribute of the cell at once, from SGR 0.
 std::string FullSgr(const DoorCell& cell);

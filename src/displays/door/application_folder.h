@@ -27,7 +27,6 @@ class ApplicationFolder {
   // Makes the folder under `base` (made too if missing) and enters it; an empty error then.
   std::string Enter(const std::filesystem::path& base, std::time_t when, int node,
                     std::string_view alias);
-  const std::filesystem::path& Path() const { return path_; }
   // The application file, when one was written: its name and size.
   struct Written {
     std::filesystem::path path;

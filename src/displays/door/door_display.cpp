@@ -47,9 +47,6 @@ std::string RoleOf(const std::filesystem::path& file) {
   return "role unknown";
 }
 
-// The ANSI colour number of each VGA colour number.
-constexpr std::array<int, 16> kAnsiIndex = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
 }  // namespace
 
 DoorDisplay::DoorDisplay(DoorLink link, bool telnet, DoorCaller caller,
@@ -62,12 +59,11 @@ DoorDisplay::DoorDisplay(DoorLink link, bool telnet, DoorCaller caller,
       origin_(std::chrono::duration_cast<std::chrono::nanoseconds>(
                   std::chrono::steady_clock::now().time_since_epoch())
                   .count()),
+      shownPalette_(StandardColours()),
       output_(link_.Output(), telnet),
       limits_(0, caller_.minutesLeft, caller_.idleSeconds) {
   // From now on a hang-up ends the run through the door, which takes its folder away.
   CatchHangUpSignals();
-  const Palette standard = StandardTextPalette();
-  for (int colour = 0; colour < 16; ++colour) shownPalette_[colour] = TextColour(standard, colour);
 }
 
 DoorDisplay::~DoorDisplay() {
@@ -133,12 +129,8 @@ void DoorDisplay::HandleEvents(Machine* machine) {
       case DoorEvent::Kind::CursorReport:
         ++cursorReports_;
         if (cursorReports_ == 1) terminal_.encodingColumn = event.column;
-        if (cursorReports_ == 2) {
-          terminal_.sizeRows = event.row;
-          terminal_.sizeColumns = event.column;
-        }
+        if (cursorReports_ == 2) terminal_.sizeRows = event.row;
         awaitingReport_ = false;
-        reportsAnswered_ = true;
         break;
       case DoorEvent::Kind::DeviceAttributes:
         terminal_.TakeAttributes(event.text);
@@ -176,7 +168,6 @@ void DoorDisplay::End(int code, const std::string& why, std::string_view message
   endCode_ = code;
   endReason_ = why;
   if (code == kHangUpExitCode) {
-    hungUp_ = true;
     output_.Drop();
   } else if (!message.empty()) {
     output_.Drop();
@@ -214,27 +205,27 @@ void DoorDisplay::Compose(const Machine& machine, std::string& out) {
   if (palette) {
     // The terminal's 16 colours follow the DAC in text mode; pictures are drawn in the
     // standard ones.
-    const Palette standard = StandardTextPalette();
     for (int colour = 0; colour < 16; ++colour) {
-      const Rgb wanted =
-          TextColour(machine.mode == VideoMode::Text ? machine.dac : standard, colour);
+      const Rgb wanted = machine.mode == VideoMode::Text
+                             ? TextColour(machine.dac, colour)
+                             : StandardColours()[static_cast<std::size_t>(colour)];
       if (wanted == shownPalette_[colour]) continue;
       shownPalette_[colour] = wanted;
       paletteChanged_ = true;
-      out += OscColour(kAnsiIndex[colour], wanted);
+      out += OscColour(AnsiColourNumber(colour), wanted);
     }
   }
   DoorCursor cursor{machine.CursorVisible(), machine.cursor.column, machine.cursor.row};
   // The view keeps the cursor's row in sight; without a cursor it stays where it was.
-  const int lastTop = kTextRows - std::min(rows_, kTextRows);
+  const int lastTop = kTextRows - rows_;
   if (cursor.visible) top_ = std::clamp(cursor.row - (rows_ - 1), 0, lastTop);
   top_ = std::clamp(top_, 0, lastTop);
   shownNotice_ = Notice();
   if (!shownNotice_.empty()) {
-    OverlayNotice(shownNotice_, top_ + std::min(rows_, kTextRows) - 1, page);
+    OverlayNotice(shownNotice_, top_ + rows_ - 1, page);
     if (cursor.row == top_ + rows_ - 1) cursor.visible = false;
   }
-  writer_.Encode(page, top_, std::min(rows_, kTextRows), cursor, out);
+  writer_.Encode(page, top_, rows_, cursor, out);
 }
 
 void DoorDisplay::Present(const Machine& machine) {
@@ -243,7 +234,7 @@ void DoorDisplay::Present(const Machine& machine) {
   dirty_ = false;
   if (frame.empty()) return;
   // The round trip: the answer to this question comes once the terminal has taken the frame.
-  if (reportsAnswered_) {
+  if (AnswersReports()) {
     frame += kAskCursor;
     awaitingReport_ = true;
     reportGivenUpAt_ =
@@ -320,7 +311,7 @@ void DoorDisplay::Sleep(std::int64_t timeoutNs) {
 void DoorDisplay::Stop(const Machine& machine) {
   if (stopped_) return;
   stopped_ = true;
-  if (begun_ && !hungUp_) {
+  if (begun_ && endCode_ != kHangUpExitCode) {
     std::string last;
     if (started_ && endCode_ == 0) {
       shownNotice_.clear();

@@ -74,6 +74,8 @@ class DoorDisplay final : public Display {
   void Sleep(std::int64_t timeoutNs);
   std::int64_t NextTimer() const;
   std::string Notice() const;
+  // The terminal answers cursor reports at all.
+  bool AnswersReports() const { return cursorReports_ > 0; }
 
   DoorLink link_;
   bool telnet_;
@@ -82,8 +84,8 @@ class DoorDisplay final : public Display {
   std::unique_ptr<ApplicationFolder> folder_;
   std::int64_t origin_;
 
-  bool begun_ = false, started_ = false, stopped_ = false, hungUp_ = false;
-  int endCode_ = 0;
+  bool begun_ = false, started_ = false, stopped_ = false;
+  int endCode_ = 0;  // kHangUpExitCode: the caller is gone, and is sent nothing more
   std::string endReason_;
 
   TelnetLayer telnetLayer_;
@@ -93,8 +95,8 @@ class DoorDisplay final : public Display {
   bool earlyBreak_ = false;
   DoorTerminal terminal_;
   int cursorReports_ = 0;
-  bool asked_ = false;  // the terminal has answered, or had its time to
-  int rows_ = kTextRows - 1;
+  bool asked_ = false;        // the terminal has answered, or had its time to
+  int rows_ = kTextRows - 1;  // the terminal's rows in view, 1 to 25 (DoorTerminal::ViewRows)
   int top_ = 0;
 
   AnsiWriter writer_;
@@ -104,7 +106,6 @@ class DoorDisplay final : public Display {
   std::int64_t lastFrame_ = -1;
   bool awaitingReport_ = false;
   std::int64_t reportGivenUpAt_ = 0;
-  bool reportsAnswered_ = false;  // the terminal answers cursor reports at all
   DoorOutput output_;
 
   DoorLimits limits_;

@@ -34,10 +34,9 @@ void DoorDisplay::Begin() {
 void DoorDisplay::AskTerminal() {
   Send(kFirstQuestions);
   WaitForReports(1, kFirstAnswerTimeout);
-  if (cursorReports_ >= 1) reportsAnswered_ = true;
   if (terminal_.cterm) Send(kCtermQuestions);
   Send(kSizeQuestion);
-  WaitForReports(2, reportsAnswered_ ? kSizeAnswerTimeout : kSecond / 2);
+  WaitForReports(2, AnswersReports() ? kSizeAnswerTimeout : kSecond / 2);
   if (telnet_) terminal_.terminalType = telnetLayer_.TerminalType();
   std::optional<int> ptyRows, nawsRows;
   if (const int rows = link_.PtyRows(); rows > 0) ptyRows = rows;

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "machine/text_file.h"
+
 namespace zdn {
 namespace {
 
@@ -36,8 +38,10 @@ void Restore() {
     if (saved.descriptors[i] >= 0) ::fcntl(saved.descriptors[i], F_SETFL, saved.flags[i]);
 }
 
+// A crash leaves neither the caller's modes nor a half-written application behind.
 void RestoreAndDie(int signal) {
   Restore();
+  if (const char* pending = PendingTemporaryFile()) ::unlink(pending);
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }
@@ -127,11 +131,6 @@ DoorLink::~DoorLink() {
   if (input_ < 0) return;
   GiveBack();
   if (owned_) ::close(input_);
-}
-
-int DoorLink::PtyColumns() const {
-  winsize size{};
-  return terminal_ && ::ioctl(input_, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
 int DoorLink::PtyRows() const {

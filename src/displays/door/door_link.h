@@ -23,8 +23,7 @@ class DoorLink {
   int Output() const { return output_; }
   bool IsSocket() const { return socket_; }
   bool IsTerminal() const { return terminal_; }
-  // What the pty says of the caller's screen; 0 when it does not know.
-  int PtyColumns() const;
+  // The rows the pty says the caller's screen has; 0 when it does not know.
   int PtyRows() const;
   // Raw mode on a pty: no echo, no line editing, no signals, no flow control (Ctrl+S is the
   // line editor's), no output processing.

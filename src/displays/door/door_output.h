@@ -27,7 +27,6 @@ class DoorOutput {
   void Drop();
 
   bool Empty() const { return pending_.empty(); }
-  bool Broken() const { return broken_; }
   std::uint64_t BytesSent() const { return bytesSent_; }
 
  private:

@@ -11,16 +11,6 @@ constexpr int kCellPixelsWide = kScreenWidth / kTextColumns;  // 4
 constexpr int kCellPixelsHigh = kScreenHeight / kTextRows;    // 8
 constexpr std::uint8_t kNoticeAttribute = 0x4F;
 
-const std::array<Rgb, 16>& StandardColours() {
-  static const std::array<Rgb, 16> colours = [] {
-    std::array<Rgb, 16> table{};
-    const Palette standard = StandardTextPalette();
-    for (int colour = 0; colour < 16; ++colour) table[colour] = TextColour(standard, colour);
-    return table;
-  }();
-  return colours;
-}
-
 int Distance(Rgb a, Rgb b) {
   const int red = a.red - b.red, green = a.green - b.green, blue = a.blue - b.blue;
   return red * red + green * green + blue * blue;
@@ -60,6 +50,16 @@ DoorCell HalfBlocks(std::uint8_t upper, std::uint8_t lower, const DoorCell& befo
 }
 
 }  // namespace
+
+const std::array<Rgb, 16>& StandardColours() {
+  static const std::array<Rgb, 16> colours = [] {
+    std::array<Rgb, 16> table{};
+    const Palette standard = StandardTextPalette();
+    for (int colour = 0; colour < 16; ++colour) table[colour] = TextColour(standard, colour);
+    return table;
+  }();
+  return colours;
+}
 
 std::uint8_t NearestStandardColour(Rgb colour) {
   const auto& standard = StandardColours();

@@ -30,6 +30,9 @@ inline const DoorCell& CellAt(const DoorPage& page, int column, int row) {
   return page[static_cast<std::size_t>(row * kTextColumns + column)];
 }
 
+// The 16 text colours of the standard text palette, worked out once.
+const std::array<Rgb, 16>& StandardColours();
+
 // For each of the 16 text colours, the standard colour that looks nearest to it as the live
 // DAC shows it now: what a terminal without palette changes shows of a fade.
 using ColourMap = std::array<std::uint8_t, 16>;

@@ -35,11 +35,7 @@ int Plausible(int rows) {
 void DoorTerminal::TakeAttributes(std::string_view answer) {
   answeredAttributes = true;
   if (answer.starts_with(kCtermAttributes)) cterm = true;
-  if (answer.starts_with("<") && cterm) {
-    const std::string_view features = answer.substr(1);
-    paletteChanges = Lists(features, "3");
-    pixels = Lists(features, "4");
-  }
+  if (answer.starts_with("<") && cterm) paletteChanges = Lists(answer.substr(1), "3");
 }
 
 bool DoorTerminal::Utf8() const {

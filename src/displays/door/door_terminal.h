@@ -22,10 +22,9 @@ struct DoorTerminal {
   bool answeredAttributes = false;    // it answered the device attributes question at all
   bool cterm = false;                 // answered CSI = 67;84;101;114;109 ... c
   bool paletteChanges = false;        // a CTerm that lists feature 3
-  bool pixels = false;                // a CTerm that lists feature 4
   std::optional<int> encodingColumn;  // where the no-break space left the cursor
-  std::optional<int> sizeRows, sizeColumns;
-  std::string terminalType;  // the telnet TTYPE, or $TERM on stdio
+  std::optional<int> sizeRows;        // the last row the cursor reached, asked for the size
+  std::string terminalType;           // the telnet TTYPE, or $TERM on stdio
 
   // Takes in a device attributes answer (what is between CSI and c).
   void TakeAttributes(std::string_view answer);

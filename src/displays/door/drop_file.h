@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The drop file a board writes for its door: who the caller is and how long they may stay.
-// Only the alias, the node and the time left are used (for the log, the time limit and the
-// folder name); the connection is always the command line's, whatever the file says.
+// The door uses the alias, the node and the time left (for the log, the time limit and the
+// folder name), and the screen rows where the terminal tells none; the connection is always
+// the command line's, whatever the file says.
 #pragma once
 
 #include <filesystem>
@@ -16,7 +17,7 @@ struct DropFile {
   std::string alias;
   std::optional<int> node;
   std::optional<int> minutesLeft;
-  std::optional<bool> ansi;  // the caller's terminal takes ANSI
+  std::optional<bool> ansi;  // the caller's terminal takes ANSI; the door sends ANSI anyway
   std::optional<int> rows;   // the caller's screen rows
 };
 

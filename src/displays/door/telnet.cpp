@@ -14,13 +14,14 @@ constexpr std::uint8_t kTtypeIs = 0, kTtypeSend = 1;
 // Longer subnegotiations are cut: nothing the door reads needs more.
 constexpr std::size_t kLongestSubnegotiation = 64;
 
-// What the door does itself (WILL) and wants of the caller (DO).
-constexpr bool WeWill(std::uint8_t option) {
-  return option == kEcho || option == kSga || option == kBinary;
-}
-constexpr bool WeWant(std::uint8_t option) {
-  return option == kSga || option == kBinary || option == kTtype || option == kNaws;
-}
+// What the door says first, in this order: what it does itself (WILL) and wants of the caller
+// (DO). Every other option is refused.
+struct Offer {
+  std::uint8_t verb;
+  std::uint8_t option;
+};
+constexpr Offer kOpening[] = {{kWill, kEcho}, {kWill, kSga}, {kDo, kSga}, {kWill, kBinary},
+                              {kDo, kBinary}, {kDo, kTtype}, {kDo, kNaws}};
 
 std::string Command(std::uint8_t verb, std::uint8_t option) {
   return {static_cast<char>(kIac), static_cast<char>(verb), static_cast<char>(option)};
@@ -29,14 +30,15 @@ std::string Command(std::uint8_t verb, std::uint8_t option) {
 }  // namespace
 
 TelnetLayer::TelnetLayer() {
-  for (std::uint8_t option : {kEcho, kSga, kBinary}) saidWill_[option] = true;
-  for (std::uint8_t option : {kSga, kBinary, kTtype, kNaws}) saidDo_[option] = true;
+  // The opening's offers are said already: the caller's agreeing to them needs no answer.
+  for (const Offer& offer : kOpening)
+    (offer.verb == kWill ? saidWill_ : saidDo_)[offer.option] = true;
 }
 
 std::string TelnetLayer::Opening() {
-  return Command(kWill, kEcho) + Command(kWill, kSga) + Command(kDo, kSga) +
-         Command(kWill, kBinary) + Command(kDo, kBinary) + Command(kDo, kTtype) +
-         Command(kDo, kNaws);
+  std::string opening;
+  for (const Offer& offer : kOpening) opening += Command(offer.verb, offer.option);
+  return opening;
 }
 
 void TelnetLayer::Escape(std::string_view bytes, std::string& out) {
@@ -48,12 +50,13 @@ void TelnetLayer::Escape(std::string_view bytes, std::string& out) {
 
 void TelnetLayer::Negotiate(std::uint8_t verb, std::uint8_t option, std::string& reply) {
   // Each option is answered once at most, whatever the peer repeats: what keeps two agreeing
-  // peers from looping, and a flood of commands from growing the replies.
+  // peers from looping, and a flood of commands from growing the replies. The options the door
+  // offered were said in the opening, so an option not yet said is one it refuses.
   switch (verb) {
     case kWill:
-      if (!saidDo_[option]) reply += Command(WeWant(option) ? kDo : kDont, option);
+      if (!saidDo_[option]) reply += Command(kDont, option);
       saidDo_[option] = true;
-      if (option == kTtype && WeWant(option) && !askedType_) {
+      if (option == kTtype && !askedType_) {
         askedType_ = true;
         const char send[] = {static_cast<char>(kIac),   static_cast<char>(kSb),
                              static_cast<char>(kTtype), static_cast<char>(kTtypeSend),
@@ -62,7 +65,7 @@ void TelnetLayer::Negotiate(std::uint8_t verb, std::uint8_t option, std::string&
       }
       break;
     case kDo:
-      if (!saidWill_[option]) reply += Command(WeWill(option) ? kWill : kWont, option);
+      if (!saidWill_[option]) reply += Command(kWont, option);
       saidWill_[option] = true;
       break;
     default:

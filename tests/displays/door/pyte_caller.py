@@ -13,6 +13,8 @@ OUTDIR/NAME.page (4000 bytes) and NAME.cursor. "close" closes the door's input (
 At the end it writes OUTDIR/result.json (the exit status and the bytes received) and
 OUTDIR/session.ans (every byte received). With --cterm the terminal answers the device
 attributes questions as a CTerm with palette changes does.
+
+Its Caller is the door's figures' caller too (bench/door_figures.py).
 """
 import json
 import os
@@ -81,67 +83,103 @@ def page_of(screen):
     return bytes(page)
 
 
+class Caller:
+    """A door on pipes, with a BbsScreen as the caller's terminal. With `bps` the door's output
+    is taken no faster than a line of that many bits a second carries it, ten bits a byte.
+    Every byte received goes to `record` too, when given."""
+
+    def __init__(self, command, cterm=False, bps=None, record=None):
+        self.screen = BbsScreen(80, 25)
+        self.screen.cterm = cterm
+        self.screen.write_process_input = self.answer
+        self.stream = pyte.Stream(self.screen)
+        self.door = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     bufsize=0)
+        self.out_fd = self.door.stdout.fileno()
+        os.set_blocking(self.out_fd, False)
+        self.cterm = cterm
+        self.bps = bps
+        self.record = record
+        self.received = 0
+
+    def type(self, keys):
+        """Sends the bytes `keys` to the door, unless it has ended or its input is closed."""
+        if self.door.stdin and not self.door.stdin.closed:
+            try:
+                self.door.stdin.write(keys)
+            except BrokenPipeError:
+                pass
+
+    def answer(self, text):
+        self.type(text.encode("latin-1"))
+
+    def read(self, timeout):
+        """Takes in what the door sends within `timeout` seconds: True when something came,
+        False when nothing did, None once the door's output has ended."""
+        ready, _, _ = select.select([self.out_fd], [], [], timeout)
+        if not ready:
+            return False
+        want = 65536 if self.bps is None else max(1, self.bps // 10 // 20)
+        try:
+            data = os.read(self.out_fd, want)
+        except BlockingIOError:
+            return False
+        if not data:
+            return None
+        self.received += len(data)
+        if self.record is not None:
+            self.record.write(data)
+        if self.cterm and b"\x1b[<c" in data:
+            self.answer("\x1b[<1;2;3;4;5c")  # pyte does not know CTerm's feature question
+        self.stream.feed(decode(data))
+        if self.bps is not None:
+            time.sleep(len(data) * 10 / self.bps)
+        return True
+
+    def pump(self, seconds):
+        """Takes in what the door sends for `seconds`, or until its output ends."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if self.read(max(0, end - time.monotonic())) is None:
+                return
+
+    def text(self):
+        return "\n".join(self.screen.display)
+
+    def wait_for(self, text, seconds=120):
+        """Whether `text` came on the screen within `seconds`."""
+        end = time.monotonic() + seconds
+        while text not in self.text() and time.monotonic() < end:
+            self.pump(0.05)
+        return text in self.text()
+
+
 def main():
     steps_path, outdir = sys.argv[1], sys.argv[2]
     command = sys.argv[sys.argv.index("--") + 1:]
     cterm = "--cterm" in sys.argv[3:sys.argv.index("--")]
     steps = json.load(open(steps_path))
-    screen = BbsScreen(80, 25)
-    screen.cterm = cterm
     record = open(os.path.join(outdir, "session.ans"), "wb")
-    stream = pyte.Stream(screen)
-    door = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
-    out_fd = door.stdout.fileno()
-    os.set_blocking(out_fd, False)
-    received = 0
-
-    def answer(text):
-        if door.stdin and not door.stdin.closed:
-            try:
-                door.stdin.write(text.encode("latin-1"))
-            except BrokenPipeError:
-                pass
-
-    screen.write_process_input = answer
-
-    def pump(timeout):
-        nonlocal received
-        ready, _, _ = select.select([out_fd], [], [], timeout)
-        if not ready:
-            return False
-        try:
-            data = os.read(out_fd, 65536)
-        except BlockingIOError:
-            return False
-        if not data:
-            return None
-        received += len(data)
-        record.write(data)
-        if cterm and b"\x1b[<c" in data:
-            answer("\x1b[<1;2;3;4;5c")  # pyte does not know CTerm's feature question
-        stream.feed(decode(data))
-        return True
-
-    def screen_text():
-        return "\n".join(screen.display)
+    caller = Caller(command, cterm=cterm, record=record)
+    door, screen = caller.door, caller.screen
 
     alive = True
     for step in steps:
         if "send" in step and alive:
-            answer(step["send"])
+            caller.answer(step["send"])
         if step.get("close"):
             door.stdin.close()
         if step.get("signal"):
             door.send_signal(step["signal"])
         deadline = time.monotonic() + 20
         if "until" in step:
-            while alive and step["until"] not in screen_text() and time.monotonic() < deadline:
-                if pump(0.1) is None:
+            while alive and step["until"] not in caller.text() and time.monotonic() < deadline:
+                if caller.read(0.1) is None:
                     alive = False
         settle = step.get("settle", 300) / 1000
         quiet_since = time.monotonic()
         while alive and time.monotonic() - quiet_since < settle and time.monotonic() < deadline:
-            got = pump(0.05)
+            got = caller.read(0.05)
             if got is None:
                 alive = False
             elif got:
@@ -156,7 +194,7 @@ def main():
     # as exit status -1 rather than a test that never ends.
     give_up = time.monotonic() + 60
     while alive and time.monotonic() < give_up:
-        if pump(1) is None:
+        if caller.read(1) is None:
             alive = False
     try:
         code = door.wait(timeout=max(1, give_up - time.monotonic()))
@@ -165,7 +203,7 @@ def main():
         door.wait()
         code = -1
     with open(os.path.join(outdir, "result.json"), "w") as result:
-        json.dump({"exit": code, "bytes": received}, result)
+        json.dump({"exit": code, "bytes": caller.received}, result)
 
 
 if __name__ == "__main__":
