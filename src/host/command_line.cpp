@@ -86,7 +86,7 @@ std::string ParseDoorOption(std::string_view name, bool hasValue, std::string_vi
     out = WholeNumber(value, 0, highest);
     if (!out)
       return "option '" + std::string(name) + "' takes a whole number from 0 to " +
-             std::to_string(highest) + ", not '" + std::string(value) + "'";
+             std::to_string(highest) + ", not '" + PrintableText(value) + "'";
     return "ok";
   };
   if (name == "--node") return number(99999, door.node);
@@ -99,7 +99,7 @@ std::string ParseDoorOption(std::string_view name, bool hasValue, std::string_vi
   }
   if (name == "--io") {
     if (!ValidDoorIo(value))
-      return "option '--io' takes stdio, fd:N or connect:PORT, not '" + std::string(value) + "'";
+      return "option '--io' takes stdio, fd:N or connect:PORT, not '" + PrintableText(value) + "'";
     door.io = std::string(value);
     return "ok";
   }
