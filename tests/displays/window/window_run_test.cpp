@@ -167,11 +167,14 @@ TEST_F(WindowRunTest, CtrlCAtTheStartingTerminalBreaksAndAnInterruptFromOutsideE
     const std::string socket =
         "zdn-window-interrupt-" + std::string(c.how) + "-" + std::to_string(::getpid());
     const auto status = work / (std::string(c.how) + ".status");
+    const auto pid = work / (std::string(c.how) + ".pid");
     // The program is watched from outside here, so a sanitizer build's leak check at its end
-    // (which the window's libraries make slow) is left to the other window tests.
-    const std::string command = "cd " + work.string() +
-                                " && ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + server_.DisplayName() +
-                                " " ZDNAPP_PATH " --display=window; echo \\$? > " + status.string();
+    // (which the window's libraries make slow) is left to the other window tests. It notes its
+    // process id, for the interrupt sent to it and to nothing else that runs the same command.
+    const std::string command =
+        "cd " + work.string() + " && ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + server_.DisplayName() +
+        " sh -c 'echo \\$\\$ > " + pid.string() +
+        "; exec " ZDNAPP_PATH " --display=window'; echo \\$? > " + status.string();
     ASSERT_TRUE(
         CommandSucceeds("tmux -L " + socket + " new-session -d -x 80 -y 25 \"" + command + "\""));
     ASSERT_TRUE(CommandSucceeds("tmux -L " + socket + " send-keys Enter"));  // the banner's line
@@ -182,7 +185,7 @@ TEST_F(WindowRunTest, CtrlCAtTheStartingTerminalBreaksAndAnInterruptFromOutsideE
     if (std::string(c.how) == "typed")
       ASSERT_TRUE(CommandSucceeds("tmux -L " + socket + " send-keys C-c"));
     else
-      ASSERT_TRUE(CommandSucceeds("pkill -INT -f '^" ZDNAPP_PATH " --display=window$'"));
+      ASSERT_EQ(::kill(static_cast<pid_t>(std::stol(testing::ReadFileBytes(pid))), SIGINT), 0);
     for (int wait = 0; wait < 600 && !std::filesystem::exists(status); ++wait)
       std::this_thread::sleep_for(50ms);
     std::this_thread::sleep_for(100ms);  // the status written whole
