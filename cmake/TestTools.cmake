@@ -87,3 +87,13 @@ zdn_find_test_tool(Xlib PKG_CONFIG x11 DEBIAN libx11-dev)
 zdn_find_test_tool(tmux PROGRAM tmux DEBIAN tmux)
 zdn_find_test_tool(Xvfb PROGRAM Xvfb DEBIAN xvfb)
 zdn_find_test_tool(valgrind PROGRAM valgrind DEBIAN valgrind)
+# Tools that tests look for as they run, skipping a case without them; looked for here too, so
+# that ZDN_REQUIRE_TEST_TOOLS stops the configure where one is missing.
+zdn_find_test_tool(xterm PROGRAM xterm DEBIAN xterm)
+zdn_find_test_tool(mlterm PROGRAM mlterm DEBIAN mlterm)
+zdn_find_test_tool(weston PROGRAM weston DEBIAN weston)
+zdn_find_test_tool(xdotool PROGRAM xdotool DEBIAN xdotool)
+zdn_find_test_tool(setxkbmap PROGRAM setxkbmap DEBIAN x11-xkb-utils)
+zdn_find_test_tool(openbox PROGRAM openbox DEBIAN openbox)
+zdn_find_test_tool(telnet PROGRAM telnet DEBIAN telnet)
+zdn_find_test_tool(systemd-socket-activate PROGRAM systemd-socket-activate DEBIAN systemd)

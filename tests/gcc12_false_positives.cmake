@@ -9,15 +9,14 @@ if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERS
   return()
 endif()
 
-# test binary, file under tests/, warning
+# target (a test binary, or the support library the tests share), file under tests/, warning
 set(zdn_gcc12_false_positives
   flow_tests              flow/role_menu_test.cpp                  restrict
   flow_tests              flow/menu_path_test.cpp                  restrict
   questionnaire_tests     questionnaire/application_run_test.cpp   restrict
   reliability_tests       reliability/paste_test.cpp               restrict
   reliability_tmux_tests  reliability/signal_stage_test.cpp        restrict
-  reliability_tmux_tests  displays/terminal/tmux_session.cpp       restrict
-  terminal_tmux_tests     displays/terminal/tmux_session.cpp       restrict
+  zdn_test_support        support/tmux_session.cpp                 restrict
   terminal_tmux_tests     displays/terminal/tmux_run_test.cpp      restrict
   window_xvfb_tests       displays/window/x_screen.cpp             restrict
   picture_tests           picture/pcx_loader_test.cpp              array-bounds

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "host/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -67,47 +68,60 @@ bool ValidDoorIo(std::string_view io) {
   return false;
 }
 
-// The door's options; an empty string when `name` is none of them, else the error (or "ok").
-std::string ParseDoorOption(std::string_view name, bool hasValue, std::string_view value,
-                            DoorOptions& door) {
-  auto flag = [&](bool& out) -> std::string {
+// The door's options, each named once, with where its value goes: a flag takes none, a number
+// is whole from 0 to `highest`, a path is taken as it stands; --io has words of its own.
+struct DoorOption {
+  std::string_view name;
+  bool DoorOptions::*flag = nullptr;
+  void (*number)(DoorOptions&, int) = nullptr;
+  int highest = 0;
+  std::optional<std::filesystem::path> DoorOptions::*path = nullptr;
+};
+const DoorOption kDoorOptions[] = {
+    {.name = "--telnet", .flag = &DoorOptions::telnet},
+    {.name = "--local", .flag = &DoorOptions::local},
+    {.name = "--node", .number = [](DoorOptions& door, int n) { door.node = n; }, .highest = 99999},
+    {.name = "--time",
+     .number = [](DoorOptions& door, int n) { door.minutes = n; },
+     .highest = 24 * 60 * 7},
+    {.name = "--idle",
+     .number = [](DoorOptions& door, int n) { door.idleSeconds = n; },
+     .highest = 24 * 60 * 60},
+    {.name = "--dropfile", .path = &DoorOptions::dropFile},
+    {.name = "--output-dir", .path = &DoorOptions::outputDir},
+    {.name = "--log", .path = &DoorOptions::log},
+    {.name = "--io"},
+};
+
+// Takes one of the door's options: nothing when `name` is none of them, else the error, empty
+// when there is none.
+std::optional<std::string> ParseDoorOption(std::string_view name, bool hasValue,
+                                           std::string_view value, DoorOptions& door) {
+  const auto* option = std::ranges::find(kDoorOptions, name, &DoorOption::name);
+  if (option == std::ranges::end(kDoorOptions)) return std::nullopt;
+  if (option->flag) {
     if (hasValue) return "option '" + std::string(name) + "' takes no value";
-    out = true;
-    return "ok";
-  };
-  if (name == "--telnet") return flag(door.telnet);
-  if (name == "--local") return flag(door.local);
-  if (name != "--dropfile" && name != "--node" && name != "--io" && name != "--output-dir" &&
-      name != "--log" && name != "--time" && name != "--idle")
-    return {};
+    door.*option->flag = true;
+    return "";
+  }
   if (!hasValue || value.empty())
     return "option '" + std::string(name) + "' needs a value (" + std::string(name) + "=...)";
-  auto number = [&](int highest, std::optional<int>& out) -> std::string {
-    out = WholeNumber(value, 0, highest);
-    if (!out)
+  if (option->number) {
+    const std::optional<int> number = WholeNumber(value, 0, option->highest);
+    if (!number)
       return "option '" + std::string(name) + "' takes a whole number from 0 to " +
-             std::to_string(highest) + ", not '" + std::string(value) + "'";
-    return "ok";
-  };
-  if (name == "--node") return number(99999, door.node);
-  if (name == "--time") return number(24 * 60 * 7, door.minutes);
-  if (name == "--idle") {
-    std::optional<int> seconds;
-    std::string result = number(24 * 60 * 60, seconds);
-    if (seconds) door.idleSeconds = *seconds;
-    return result;
+             std::to_string(option->highest) + ", not '" + PrintableText(value) + "'";
+    option->number(door, *number);
+    return "";
   }
-  if (name == "--io") {
-    if (!ValidDoorIo(value))
-      return "option '--io' takes stdio, fd:N or connect:PORT, not '" + std::string(value) + "'";
-    door.io = std::string(value);
-    return "ok";
+  if (option->path) {
+    door.*option->path = std::filesystem::path(value);
+    return "";
   }
-  const std::filesystem::path path(value);
-  if (name == "--dropfile") door.dropFile = path;
-  if (name == "--output-dir") door.outputDir = path;
-  if (name == "--log") door.log = path;
-  return "ok";
+  if (!ValidDoorIo(value))
+    return "option '--io' takes stdio, fd:N or connect:PORT, not '" + PrintableText(value) + "'";
+  door.io = std::string(value);
+  return "";
 }
 
 }  // namespace
@@ -136,8 +150,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       options.version = true;
       continue;
     }
-    if (std::string door = ParseDoorOption(name, hasValue, value, options.door); !door.empty()) {
-      if (door != "ok") return fail(std::move(door));
+    if (std::optional<std::string> door = ParseDoorOption(name, hasValue, value, options.door)) {
+      if (!door->empty()) return fail(std::move(*door));
       doorOption = std::string(name);
       continue;
     }

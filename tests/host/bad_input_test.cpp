@@ -56,6 +56,10 @@ TEST(BadInputTest, EndsWithAClearLineAndStatus2) {
        {"--display=\x1b[2J"},
        "zdnapp: option '--display' takes auto, window, terminal, headless or door, not "
        "'\\x1B[2J'\n"},
+      {"DoorNumberWithControlBytes",
+       "Enter",
+       {"--idle=\x1b[2J"},
+       "zdnapp: option '--idle' takes a whole number from 0 to 86400, not '\\x1B[2J'\n"},
   };
   for (const BadInput& bad : cases) {
     SCOPED_TRACE(bad.name);

@@ -12,7 +12,8 @@
 #include <iterator>
 #include <string>
 
-#include "displays/terminal/tmux_session.h"
+#include "support/shell_command.h"
+#include "support/tmux_session.h"
 
 namespace zdn::testing {
 namespace {
@@ -36,7 +37,7 @@ struct StageSignal {
 class TerminalRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    if (!Installed("tmux")) GTEST_SKIP() << "tmux is not installed";
     static int counter = 0;
     work_ = fs::temp_directory_path() /
             ("zdn-rely-tmux-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));

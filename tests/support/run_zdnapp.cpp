@@ -15,16 +15,6 @@
 namespace zdn::testing {
 namespace {
 
-std::filesystem::path FreshFolder() {
-  static std::atomic<int> counter{0};
-  const auto folder =
-      std::filesystem::temp_directory_path() /
-      ("zdnapp-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
@@ -49,6 +39,16 @@ std::vector<std::uint8_t> AsBytes(const std::string& text) {
 }
 
 }  // namespace
+
+std::filesystem::path FreshFolder() {
+  static std::atomic<int> counter{0};
+  const auto folder =
+      std::filesystem::temp_directory_path() /
+      ("zdnapp-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -42,6 +42,9 @@ struct RunResult {
 // Runs zdnapp to its end and returns how it ended; the work folder stays for the test to read.
 RunResult RunZdnapp(const RunOptions& options);
 
+// A new, empty folder of the test's own under the temporary folder.
+std::filesystem::path FreshFolder();
+
 // A snapshot the program wrote.
 struct Snapshot {
   std::string mode;  // "text" or "graphics"

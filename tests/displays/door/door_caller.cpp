@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "displays/door/door_caller.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "support/run_zdnapp.h"
+#include "support/shell_command.h"
 
 namespace zdn::testing {
 namespace {
@@ -32,26 +30,6 @@ std::string Json(const std::string& text) {
   return out + "\"";
 }
 
-std::string ShellQuote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-}  // namespace
-
-std::filesystem::path FreshCallerFolder() {
-  static std::atomic<int> counter{0};
-  const auto folder =
-      std::filesystem::temp_directory_path() /
-      ("zdnapp-door-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
-namespace {
-
 // The answers of the courier run: seventeen on the first screen, twelve on the second before
 // the tag. Three answers are given one by one so that the screen is seen in between.
 constexpr int kFirstScreenAnswers = 17, kSecondScreenAnswers = 12;
@@ -65,7 +43,7 @@ bool PyteAvailable() {
 CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std::string>& arguments,
                     std::filesystem::path folder, bool cterm) {
   CallerRun run;
-  run.folder = folder.empty() ? FreshCallerFolder() : folder;
+  run.folder = folder.empty() ? FreshFolder() : folder;
   std::ostringstream json;
   json << "[";
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -82,12 +60,11 @@ CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std:
   const auto stepsFile = run.folder / "steps.json";
   std::ofstream(stepsFile) << json.str();
   std::string command = std::string(kPython) + " " +
-                        ShellQuote(ZDN_SOURCE_DIR "/tests/displays/door/pyte_caller.py") + " " +
-                        ShellQuote(stepsFile.string()) + " " + ShellQuote(run.folder.string()) +
-                        (cterm ? " --cterm" : "") + " -- " + ShellQuote(ZDNAPP_PATH) +
-                        " --display=door";
-  for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
-  command += " 2>" + ShellQuote((run.folder / "caller-errors.txt").string());
+                        Quote(ZDN_SOURCE_DIR "/tests/displays/door/pyte_caller.py") + " " +
+                        Quote(stepsFile.string()) + " " + Quote(run.folder.string()) +
+                        (cterm ? " --cterm" : "") + " -- " + Quote(ZDNAPP_PATH) + " --display=door";
+  for (const std::string& argument : arguments) command += " " + Quote(argument);
+  command += " 2>" + Quote((run.folder / "caller-errors.txt").string());
   std::system(command.c_str());
   const std::string result = ReadFileBytes(run.folder / "result.json");
   if (const auto at = result.find("\"exit\": "); at != std::string::npos)

@@ -28,9 +28,6 @@ struct CallerRun {
 
 bool PyteAvailable();
 
-// A fresh folder for one caller's run.
-std::filesystem::path FreshCallerFolder();
-
 // Runs the door with `arguments` (after --display=door) in a fresh folder, the caller
 // following `steps`; with `cterm`, the caller's terminal answers as a CTerm with palette
 // changes. What it received is in <folder>/session.ans.

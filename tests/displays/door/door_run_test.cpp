@@ -149,7 +149,7 @@ TEST_F(DoorRunTest, TimeAndIdleLimitsEndTheRunWithTheirOwnStatus) {
   };
   for (const Limit& limit : limits) {
     SCOPED_TRACE(limit.option);
-    const fs::path folder = FreshCallerFolder();
+    const fs::path folder = FreshFolder();
     const CallerRun run = RunCaller(limit.steps,
                                     {limit.option, "--output-dir=" + (folder / "out").string(),
                                      "--log=" + (folder / "log").string()},

@@ -14,16 +14,13 @@
 #include <thread>
 
 #include "support/run_zdnapp.h"
-#include "tmux_session.h"
+#include "support/shell_command.h"
+#include "support/tmux_session.h"
 
 namespace zdn::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool Installed(const std::string& program) {
-  return RunCommand("command -v " + program).find(program) != std::string::npos;
-}
 
 // A port no one listens on now. Another process could take it before the server does; the
 // test would then fail to connect, never pass wrongly.

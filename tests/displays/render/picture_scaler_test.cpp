@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "displays/render/scale.h"
-
 namespace zdn {
 namespace {
 

@@ -7,7 +7,8 @@
 #include <iterator>
 #include <thread>
 
-#include "tmux_session.h"
+#include "support/shell_command.h"
+#include "support/tmux_session.h"
 
 namespace zdn::testing {
 namespace {
@@ -18,17 +19,10 @@ constexpr int kLeft = 10, kTop = 2;
 // The banner as the pane shows it: capture-pane drops the blank at the end of a line.
 constexpr char kBanner[] = "Coded by: Dusk Warden.  Press Enter.";
 
-bool HasBlockSymbols(const std::string& text) {
-  // U+2580 to U+259F are E2 96 80 to E2 96 9F in UTF-8.
-  for (std::size_t at = 0; at + 2 < text.size(); ++at)
-    if (text[at] == '\xe2' && text[at + 1] == '\x96') return true;
-  return false;
-}
-
 class TmuxRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    if (!Installed("tmux")) GTEST_SKIP() << "tmux is not installed";
     static int counter = 0;
     work_ = std::filesystem::temp_directory_path() /
             ("zdn-tmux-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));

@@ -9,7 +9,8 @@
 #include <sstream>
 #include <thread>
 
-#include "tmux_session.h"
+#include "support/shell_command.h"
+#include "support/tmux_session.h"
 
 namespace zdn::testing {
 namespace {
@@ -21,16 +22,10 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-bool HasBlockSymbols(const std::string& text) {
-  for (std::size_t at = 0; at + 2 < text.size(); ++at)
-    if (text[at] == '\xe2' && text[at + 1] == '\x96') return true;
-  return false;
-}
-
 class TmuxSizesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    if (!Installed("tmux")) GTEST_SKIP() << "tmux is not installed";
     static int counter = 0;
     work_ = std::filesystem::temp_directory_path() /
             ("zdn-tmux-sizes-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));

@@ -13,15 +13,11 @@
 #include <iterator>
 #include <thread>
 
+#include "support/shell_command.h"
 #include "support/virtual_x_server.h"
-#include "tmux_session.h"
 
 namespace zdn::testing {
 namespace {
-
-bool Installed(const std::string& program) {
-  return !RunCommand("command -v " + program).empty();
-}
 
 // Runs the program for its title in `terminal` (a command line, run with TERM=xterm and no
 // COLORTERM), behind the relay with `delayMs` each way; returns what the terminal was sent.

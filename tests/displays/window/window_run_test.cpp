@@ -20,32 +20,16 @@
 #include "displays/render/png_file.h"
 #include "displays/window/window_screen.h"
 #include "support/run_zdnapp.h"
+#include "support/shell_command.h"
 #include "x_screen.h"
 
 namespace zdn {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::CommandSucceeds;
+using testing::Installed;
 using testing::VirtualXServer;
-
-bool Installed(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-bool RunCommand(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  if (std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[512];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      output.append(buffer, got);
-    ::pclose(pipe);
-  }
-  return output;
-}
 
 // In sanitizer builds, the leak checker is told what the window's libraries keep.
 constexpr const char* kKnownLeaks = "print_suppressions=0:suppressions=" ZDN_SOURCE_DIR
@@ -149,15 +133,15 @@ TEST_F(WindowRunTest, CtrlCBreaksUnderACyrillicLayoutAndTheWindowStaysUntilAKey)
   std::future<testing::RunResult>& run = Start(FromTheDesktop());
   ASSERT_TRUE(WindowAppears());
   // While the program is connected, so that the X server keeps the layout.
-  ASSERT_TRUE(RunCommand("setxkbmap -display " + server_.DisplayName() + " ru"));
+  ASSERT_TRUE(CommandSucceeds("setxkbmap -display " + server_.DisplayName() + " ru"));
   // The C key, which types the Cyrillic es on this layout, during the curtain.
-  ASSERT_TRUE(RunCommand(Xdotool("key ctrl+Cyrillic_es")));
+  ASSERT_TRUE(CommandSucceeds(Xdotool("key ctrl+Cyrillic_es")));
   // Broken at the title's wait for a key after the curtain; started from the desktop, the
   // window stays.
   ASSERT_EQ(run.wait_for(6s), std::future_status::timeout) << run.get().standardError;
   EXPECT_TRUE(testing::HasWindow(server_.DisplayName(), kWindowTitle));
   // (xdotool's own key release then finds the window gone, and says so.)
-  RunCommand(Xdotool("key space"));
+  CommandSucceeds(Xdotool("key space"));
   ASSERT_EQ(run.wait_for(30s), std::future_status::ready);
   const testing::RunResult result = run.get();
   EXPECT_EQ(result.exitCode, 255) << result.standardError;
@@ -183,21 +167,25 @@ TEST_F(WindowRunTest, CtrlCAtTheStartingTerminalBreaksAndAnInterruptFromOutsideE
     const std::string socket =
         "zdn-window-interrupt-" + std::string(c.how) + "-" + std::to_string(::getpid());
     const auto status = work / (std::string(c.how) + ".status");
+    const auto pid = work / (std::string(c.how) + ".pid");
     // The program is watched from outside here, so a sanitizer build's leak check at its end
-    // (which the window's libraries make slow) is left to the other window tests.
-    const std::string command = "cd " + work.string() +
-                                " && ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + server_.DisplayName() +
-                                " " ZDNAPP_PATH " --display=window; echo \\$? > " + status.string();
+    // (which the window's libraries make slow) is left to the other window tests. It notes its
+    // process id, for the interrupt sent to it and to nothing else that runs the same command.
+    const std::string command =
+        "cd " + work.string() + " && ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + server_.DisplayName() +
+        " sh -c 'echo \\$\\$ > " + pid.string() +
+        "; exec " ZDNAPP_PATH " --display=window'; echo \\$? > " + status.string();
     ASSERT_TRUE(
-        RunCommand("tmux -L " + socket + " new-session -d -x 80 -y 25 \"" + command + "\""));
-    ASSERT_TRUE(RunCommand("tmux -L " + socket + " send-keys Enter"));  // the banner's line
+        CommandSucceeds("tmux -L " + socket + " new-session -d -x 80 -y 25 \"" + command + "\""));
+    ASSERT_TRUE(CommandSucceeds("tmux -L " + socket + " send-keys Enter"));  // the banner's line
     ASSERT_TRUE(WindowAppears()) << "the terminal shows:\n"
-                                 << CommandOutput("tmux -L " + socket + " capture-pane -p");
+                                 << testing::RunCommand("tmux -L " + socket +
+                                                        " capture-pane -p 2>&1");
     std::this_thread::sleep_for(500ms);  // in the curtain
     if (std::string(c.how) == "typed")
-      ASSERT_TRUE(RunCommand("tmux -L " + socket + " send-keys C-c"));
+      ASSERT_TRUE(CommandSucceeds("tmux -L " + socket + " send-keys C-c"));
     else
-      ASSERT_TRUE(RunCommand("pkill -INT -f '^" ZDNAPP_PATH " --display=window$'"));
+      ASSERT_EQ(::kill(static_cast<pid_t>(std::stol(testing::ReadFileBytes(pid))), SIGINT), 0);
     for (int wait = 0; wait < 600 && !std::filesystem::exists(status); ++wait)
       std::this_thread::sleep_for(50ms);
     std::this_thread::sleep_for(100ms);  // the status written whole
@@ -205,7 +193,7 @@ TEST_F(WindowRunTest, CtrlCAtTheStartingTerminalBreaksAndAnInterruptFromOutsideE
     int code = -1;
     in >> code;
     EXPECT_EQ(code, c.status);
-    RunCommand("tmux -L " + socket + " kill-server");
+    CommandSucceeds("tmux -L " + socket + " kill-server");
   }
   std::filesystem::remove_all(work);
 }
@@ -243,9 +231,9 @@ TEST_F(WindowRunTest, FullScreenAndBackLeavesAMaximisedWindowMaximised) {
   const std::string altEnter = "DISPLAY=" + server_.DisplayName() +
                                " xdotool search --sync --name '" + kWindowTitle +
                                "' windowactivate --sync key alt+Return";
-  ASSERT_TRUE(RunCommand(altEnter));
+  ASSERT_TRUE(CommandSucceeds(altEnter));
   EXPECT_TRUE(becomes("full screen"));
-  ASSERT_TRUE(RunCommand(altEnter));
+  ASSERT_TRUE(CommandSucceeds(altEnter));
   EXPECT_TRUE(becomes("maximised"));
   testing::AskWindowToClose(server_.DisplayName(), kWindowTitle);
   EXPECT_EQ(run.wait_for(30s), std::future_status::ready);

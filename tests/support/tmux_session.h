@@ -11,10 +11,9 @@
 
 namespace zdn::testing {
 
-// Runs a shell command and returns what it printed.
-std::string RunCommand(const std::string& command);
-std::string Quote(const std::string& text);
-bool TmuxAvailable();
+// The pane shows a picture: block elements (U+2580 to U+259F), which draw the graphics modes
+// in a terminal, are in `text`.
+bool HasBlockSymbols(const std::string& text);
 
 class TmuxSession {
  public:

@@ -1,33 +1,19 @@
 // SPDX-License-Identifier: MIT
-#include "tmux_session.h"
+#include "support/tmux_session.h"
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <stdexcept>
 #include <thread>
+
+#include "support/shell_command.h"
 
 namespace zdn::testing {
 
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-  ::pclose(pipe);
-  return output;
-}
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-bool TmuxAvailable() {
-  return RunCommand("command -v tmux").find("tmux") != std::string::npos;
+bool HasBlockSymbols(const std::string& text) {
+  // U+2580 to U+259F are E2 96 80 to E2 96 9F in UTF-8.
+  for (std::size_t at = 0; at + 2 < text.size(); ++at)
+    if (text[at] == '\xe2' && text[at + 1] == '\x96') return true;
+  return false;
 }
 
 TmuxSession::TmuxSession(int columns, int rows, const std::string& command) {
