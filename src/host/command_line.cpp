@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -97,8 +98,10 @@ const DoorOption kDoorOptions[] = {
 // when there is none.
 std::optional<std::string> ParseDoorOption(std::string_view name, bool hasValue,
                                            std::string_view value, DoorOptions& door) {
-  const auto* option = std::ranges::find(kDoorOptions, name, &DoorOption::name);
-  if (option == std::ranges::end(kDoorOptions)) return std::nullopt;
+  // std::find_if, not std::ranges: the web build's standard library has no ranges algorithms.
+  const auto* option = std::find_if(std::begin(kDoorOptions), std::end(kDoorOptions),
+                                    [&](const DoorOption& entry) { return entry.name == name; });
+  if (option == std::end(kDoorOptions)) return std::nullopt;
   if (option->flag) {
     if (hasValue) return "option '" + std::string(name) + "' takes no value";
     door.*option->flag = true;
