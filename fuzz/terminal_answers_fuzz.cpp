@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "displays/ansi/ansi_keys.h"
 #include "displays/terminal/terminal_features.h"
-#include "displays/terminal/terminal_keys.h"
 #include "displays/terminal/terminal_layout.h"
 
 namespace {
@@ -38,13 +38,13 @@ void CheckArea(CellArea area, TerminalSize size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 8) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 8, size - 8);
-  KeyDecoder decoder;
-  std::vector<TerminalEvent> events;
+  AnsiKeyDecoder decoder(zdn::LocalTerminalKeys(zdn::Codeset::Utf8));
+  std::vector<AnsiEvent> events;
   decoder.Feed(bytes, 0, events);
-  decoder.Expire(KeyDecoder::kSequenceTimeoutNs, events);
+  decoder.Expire(decoder.Profile().loneEscapeNs, events);
   TerminalFeatures features;
-  for (const TerminalEvent& event : events)
-    if (event.kind == TerminalEvent::Kind::Reply) TakeFeatureReply(event.reply, features);
+  for (const AnsiEvent& event : events)
+    if (event.kind == AnsiEvent::Kind::Answer) TakeFeatureReply(event.answer, features);
   Check(features.cellPixelWidth >= 0 && features.cellPixelWidth <= kLargestCellPixels);
   Check(features.cellPixelHeight >= 0 && features.cellPixelHeight <= kLargestCellPixels);
 

@@ -110,34 +110,41 @@ void DoorDisplay::ReadInput() {
 }
 
 void DoorDisplay::HandleEvents(Machine* machine) {
-  for (const DoorEvent& event : events_) {
+  for (const AnsiEvent& event : events_) {
     switch (event.kind) {
-      case DoorEvent::Kind::Key:
+      case AnsiEvent::Kind::Key:
         limits_.KeyAt(Now());
         if (machine != nullptr)
           machine->keyboard.Push(event.key, KeyOrigin::Display);
         else
           earlyKeys_.push_back(event.key);
         break;
-      case DoorEvent::Kind::Break:
+      case AnsiEvent::Kind::Break:
         limits_.KeyAt(Now());
         if (machine != nullptr)
           machine->keyboard.RequestBreak();
         else
           earlyBreak_ = true;
         break;
-      case DoorEvent::Kind::CursorReport:
-        ++cursorReports_;
-        if (cursorReports_ == 1) terminal_.encodingColumn = event.column;
-        if (cursorReports_ == 2) terminal_.sizeRows = event.row;
-        awaitingReport_ = false;
-        break;
-      case DoorEvent::Kind::DeviceAttributes:
-        terminal_.TakeAttributes(event.text);
+      case AnsiEvent::Kind::Suspend:
+        break;  // a caller's Ctrl+Z is a key (the profile says so); never here
+      case AnsiEvent::Kind::Answer:
+        TakeAnswer(event.answer);
         break;
     }
   }
   events_.clear();
+}
+
+void DoorDisplay::TakeAnswer(std::string_view answer) {
+  if (const auto report = ReadCursorReport(answer)) {
+    ++cursorReports_;
+    if (cursorReports_ == 1) terminal_.encodingColumn = report->column;
+    if (cursorReports_ == 2) terminal_.sizeRows = report->row;
+    awaitingReport_ = false;
+  } else if (const auto attributes = ReadDeviceAttributes(answer)) {
+    terminal_.TakeAttributes(*attributes);
+  }
 }
 
 std::string DoorDisplay::Notice() const {

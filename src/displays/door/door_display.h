@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "displays/ansi/ansi_keys.h"
 #include "displays/door/ansi_writer.h"
 #include "displays/door/application_folder.h"
-#include "displays/door/door_keys.h"
 #include "displays/door/door_limits.h"
 #include "displays/door/door_link.h"
 #include "displays/door/door_log.h"
@@ -62,6 +62,8 @@ class DoorDisplay final : public Display {
   void Service(Machine* machine);
   void ReadInput();
   void HandleEvents(Machine* machine);
+  // A cursor report (where the terminal stands) or its device attributes (what it is).
+  void TakeAnswer(std::string_view answer);
   void CheckLimits();
   [[noreturn]] void End(int code, const std::string& why, std::string_view message);
   bool CanSendFrame() const;
@@ -89,8 +91,8 @@ class DoorDisplay final : public Display {
   std::string endReason_;
 
   TelnetLayer telnetLayer_;
-  DoorKeyDecoder decoder_;
-  std::vector<DoorEvent> events_;
+  AnsiKeyDecoder decoder_{CallerKeys(false)};
+  std::vector<AnsiEvent> events_;
   std::deque<KeyStroke> earlyKeys_;  // typed before the machine was on show
   bool earlyBreak_ = false;
   DoorTerminal terminal_;

@@ -46,7 +46,7 @@ void DoorDisplay::AskTerminal() {
   // Terminals that answer the device attributes question know autowrap; some that do not
   // scroll the screen when its last cell is written.
   writer_.SetSparesLastCell(!terminal_.answeredAttributes);
-  decoder_.SetUtf8(terminal_.Utf8());
+  decoder_.SetCodeset(terminal_.Utf8() ? Codeset::Utf8 : Codeset::Cp437);
   std::string connection = link_.IsSocket() ? "socket" : (link_.IsTerminal() ? "pty" : "pipes");
   if (telnet_) connection += " with telnet";
   log_->Write("start: " + connection + "; " + terminal_.Describe(rows_));

@@ -87,10 +87,10 @@ void TerminalDisplay::AwaitAnswers() {
     char buffer[4096];
     const ssize_t got = ::read(fd_, buffer, sizeof buffer);
     if (got <= 0) break;
-    std::vector<TerminalEvent> events;
+    std::vector<AnsiEvent> events;
     decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), RealNow(), events);
-    for (const TerminalEvent& event : events)
-      if (event.kind == TerminalEvent::Kind::Reply) RouteReply(event.reply);
+    for (const AnsiEvent& event : events)
+      if (event.kind == AnsiEvent::Kind::Answer) RouteReply(event.answer);
   }
 }
 

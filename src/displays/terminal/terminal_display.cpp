@@ -38,7 +38,7 @@ TerminalDisplay::TerminalDisplay(int fd, ColourDepth depth, bool guessed, Codese
       depth_(depth),
       depthGuessed_(guessed),
       codeset_(codeset),
-      decoder_(codeset),
+      decoder_(LocalTerminalKeys(codeset)),
       composer_(std::make_unique<FrameComposer>(depth, ImageKind::None, codeset)) {}
 
 TerminalDisplay::~TerminalDisplay() {
@@ -131,26 +131,26 @@ void TerminalDisplay::ReadInput() {
 
 void TerminalDisplay::HandleEvents(Machine& machine) {
   // Taken out first: a suspension among them handles events of its own.
-  std::vector<TerminalEvent> events;
+  std::vector<AnsiEvent> events;
   events.swap(events_);
-  for (const TerminalEvent& event : events) {
+  for (const AnsiEvent& event : events) {
     switch (event.kind) {
-      case TerminalEvent::Kind::Key:
+      case AnsiEvent::Kind::Key:
         if (pausedForSize_)
           heldKeys_.push_back(event.key);
         else
           machine.keyboard.Push(event.key, KeyOrigin::Display);
         break;
-      case TerminalEvent::Kind::Break:
+      case AnsiEvent::Kind::Break:
         machine.keyboard.RequestBreak();
         breakSeen_ = true;
         PauseWhileTooSmall(machine);
         break;
-      case TerminalEvent::Kind::Suspend:
+      case AnsiEvent::Kind::Suspend:
         Suspend(machine);
         break;
-      case TerminalEvent::Kind::Reply:
-        TakeReply(machine, event.reply);
+      case AnsiEvent::Kind::Answer:
+        TakeReply(machine, event.answer);
         break;
     }
   }

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "displays/ansi/ansi_keys.h"
 #include "displays/render/shown_picture.h"
 #include "displays/terminal/terminal_features.h"
 #include "displays/terminal/terminal_frame.h"
-#include "displays/terminal/terminal_keys.h"
 #include "displays/terminal/terminal_layout.h"
 #include "displays/terminal/terminal_pacing.h"
 #include "machine/display.h"
@@ -70,8 +70,8 @@ class TerminalDisplay final : public Display {
   bool started_ = false;
   bool stopped_ = false;
   TerminalFeatures features_;
-  KeyDecoder decoder_;
-  std::vector<TerminalEvent> events_;
+  AnsiKeyDecoder decoder_;
+  std::vector<AnsiEvent> events_;
   std::unique_ptr<FrameComposer> composer_;
   ImageKind imageKind_ = ImageKind::None;
   // The answers to the queries of the start are taken until the last of them comes, however

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "displays/terminal/terminal_codeset.h"
+#include "displays/ansi/codeset.h"
 #include "displays/terminal/terminal_colour.h"
 
 namespace zdn {

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The terminal's character set: the locale names it, and the page's characters go out in it.
+#include "displays/ansi/codeset.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "displays/terminal/terminal_codeset.h"
-#include "displays/terminal/terminal_keys.h"
+#include "displays/ansi/ansi_keys.h"
 #include "displays/terminal/terminal_screen.h"
 #include "machine/cp437.h"
 
@@ -51,8 +52,8 @@ TEST(CodesetTest, TheEncoderWritesCellsInTheTerminalsSet) {
 }
 
 TEST(CodesetTest, KeysInCodePage437AreItsOwnBytes) {
-  KeyDecoder decoder(Codeset::Cp437);
-  std::vector<TerminalEvent> events;
+  AnsiKeyDecoder decoder(LocalTerminalKeys(Codeset::Cp437));
+  std::vector<AnsiEvent> events;
   decoder.Feed("\x82\xE1x", 0, events);
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].key, KeyStroke::Character(0x82));
