@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "displays/ansi/page_view.h"
 #include "displays/door/door_page.h"
 #include "displays/door/hang_up_signals.h"
 #include "machine/exit_chain.h"
@@ -222,17 +223,19 @@ void DoorDisplay::Compose(const Machine& machine, std::string& out) {
       out += OscColour(AnsiColourNumber(colour), wanted);
     }
   }
-  DoorCursor cursor{machine.CursorVisible(), machine.cursor.column, machine.cursor.row};
-  // The view keeps the cursor's row in sight; without a cursor it stays where it was.
-  const int lastTop = kTextRows - rows_;
-  if (cursor.visible) top_ = std::clamp(cursor.row - (rows_ - 1), 0, lastTop);
-  top_ = std::clamp(top_, 0, lastTop);
+  CursorPlacement cursor{machine.CursorVisible(), machine.cursor.column, machine.cursor.row};
+  top_ = ViewTop(rows_, cursor.visible, cursor.row, top_);
   shownNotice_ = Notice();
   if (!shownNotice_.empty()) {
     OverlayNotice(shownNotice_, top_ + rows_ - 1, page);
     if (cursor.row == top_ + rows_ - 1) cursor.visible = false;
   }
-  writer_.Encode(page, top_, rows_, cursor, out);
+  // A view moved over the page is drawn afresh on a cleared screen.
+  if (top_ != shownTop_) writer_.Forget();
+  shownTop_ = top_;
+  PageView(page, top_, rows_, view_);
+  cursor.row -= top_;
+  writer_.Encode(view_, cursor, false, out);
 }
 
 void DoorDisplay::Present(const Machine& machine) {

@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "displays/ansi/ansi_keys.h"
-#include "displays/door/ansi_writer.h"
+#include "displays/ansi/cell_encoder.h"
 #include "displays/door/application_folder.h"
 #include "displays/door/door_limits.h"
 #include "displays/door/door_link.h"
 #include "displays/door/door_log.h"
 #include "displays/door/door_output.h"
+#include "displays/door/door_page.h"
 #include "displays/door/door_settings.h"
 #include "displays/door/door_terminal.h"
 #include "displays/door/telnet.h"
@@ -101,7 +102,9 @@ class DoorDisplay final : public Display {
   int rows_ = kTextRows - 1;  // the terminal's rows in view, 1 to 25 (DoorTerminal::ViewRows)
   int top_ = 0;
 
-  AnsiWriter writer_;
+  CellEncoder writer_{CallerEncoding(false)};
+  CellGrid view_;  // the rows of the page in sight
+  int shownTop_ = 0;
   std::array<Rgb, 16> shownPalette_{};
   bool paletteChanged_ = false;
   bool dirty_ = true;

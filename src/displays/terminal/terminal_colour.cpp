@@ -46,37 +46,6 @@ int NearestCubeStep(int value) {
   return best;
 }
 
-void AppendNumber(std::string& out, unsigned value) {
-  char digits[12];
-  int length = 0;
-  do {
-    digits[length++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (length > 0) out += digits[--length];
-}
-
-void AppendParameters(std::string& out, TerminalColour colour, ColourDepth depth, bool background) {
-  switch (depth) {
-    case ColourDepth::TrueColour:
-      out += background ? "48;2;" : "38;2;";
-      AppendNumber(out, (colour >> 16) & 0xFF);
-      out += ';';
-      AppendNumber(out, (colour >> 8) & 0xFF);
-      out += ';';
-      AppendNumber(out, colour & 0xFF);
-      return;
-    case ColourDepth::Palette256:
-      out += background ? "48;5;" : "38;5;";
-      AppendNumber(out, colour);
-      return;
-    case ColourDepth::Guess:
-    case ColourDepth::Palette16:
-      AppendNumber(out, (colour < 8 ? 30 : 82) + (background ? 10 : 0) + colour);
-      return;
-  }
-}
-
 }  // namespace
 
 ColourDepth GuessColourDepth(const ColourEnvironment& environment) {
@@ -139,14 +108,6 @@ TerminalColour ToTerminalColour(Rgb colour, ColourDepth depth) {
       break;
   }
   return static_cast<TerminalColour>(NearestAnsi16(colour));
-}
-
-void AppendForegroundParameters(std::string& out, TerminalColour colour, ColourDepth depth) {
-  AppendParameters(out, colour, depth, false);
-}
-
-void AppendBackgroundParameters(std::string& out, TerminalColour colour, ColourDepth depth) {
-  AppendParameters(out, colour, depth, true);
 }
 
 }  // namespace zdn

@@ -5,7 +5,7 @@ namespace zdn {
 
 FrameComposer::FrameComposer(ColourDepth depth, ImageKind images, Codeset codeset)
     : depth_(depth),
-      encoder_(depth, codeset),
+      encoder_(LocalTerminalEncoding(depth, codeset)),
       symbols_(MakeChafaSymbolRenderer(codeset)),
       image_(MakePictureImage(images)),
       picture_(std::make_unique<PictureRgb>()),

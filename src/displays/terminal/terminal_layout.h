@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "displays/ansi/cell_encoder.h"
 #include "displays/render/renderer.h"
-#include "displays/terminal/terminal_screen.h"
+#include "displays/terminal/terminal_colour.h"
 #include "machine/machine.h"
 
 namespace zdn {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "displays/ansi/ansi_keys.h"
-#include "displays/terminal/terminal_screen.h"
+#include "displays/ansi/cell_encoder.h"
 #include "machine/cp437.h"
 
 namespace zdn {
@@ -44,7 +44,7 @@ TEST(CodesetTest, TheEncoderWritesCellsInTheTerminalsSet) {
   grid.At(0, 0).character = U'┌';
   grid.At(1, 0).character = U'─';
   grid.At(2, 0).character = U'┐';
-  ScreenEncoder encoder(ColourDepth::Palette16, Codeset::Ascii);
+  CellEncoder encoder(LocalTerminalEncoding(ColourDepth::Palette16, Codeset::Ascii));
   std::string out;
   encoder.Encode(grid, {}, false, out);
   EXPECT_NE(out.find("+-+"), std::string::npos) << out;
