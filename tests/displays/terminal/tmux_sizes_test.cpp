@@ -120,6 +120,26 @@ TEST_F(TmuxSizesTest, BelowThatTheClockStopsAndKeysWaitUntilThePageFits) {
   ASSERT_TRUE(tmux.WaitForText(kMenuText)) << tmux.Capture();
 }
 
+TEST_F(TmuxSizesTest, TheNoticeIsWrappedSoThatTheSizeItAsksForCanBeRead) {
+  TmuxSession tmux(40, 20, Script());
+  ASSERT_TRUE(tmux.WaitForText(kBanner));
+  tmux.Keys({"Enter"});
+  std::string joined;
+  ASSERT_TRUE(tmux.WaitFor([&] {
+    std::string screen = tmux.Capture();
+    joined.clear();
+    std::istringstream lines(screen);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) joined += (joined.empty() ? "" : " ") + line;
+    return Contains(joined, "This terminal is 40 x 20: make the terminal at least 80 x ");
+  })) << tmux.Capture();
+  // Whole words on each line, the size asked for on the screen in full.
+  const std::string asked = joined.substr(joined.find("at least 80 x ") + 14);
+  EXPECT_TRUE(asked.size() >= 3 && std::isdigit(static_cast<unsigned char>(asked[0])) &&
+              asked.back() == '.')
+      << joined;
+}
+
 std::map<std::string, long> ReadStats(const std::string& text) {
   std::map<std::string, long> stats;
   std::istringstream in(text);
