@@ -12,13 +12,15 @@ namespace {
 
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
-// The standard colours as the VGA shows them, in the terminal's order: so that an unfaded text
-// colour finds its own number.
+// The 16 colours as terminals show them, in the terminal's order: the VGA's, so that an unfaded
+// text colour finds its own number; but for colour 3, which the VGA shows brown and xterm, VTE,
+// kitty, PuTTY and most others a dark yellow. The VGA's brown comes out red there, where
+// yellow would put yellow spots in the red lettering of the title.
 constexpr std::array<Rgb, 16> kAnsiColours = {{
     {0, 0, 0},
     {170, 0, 0},
     {0, 170, 0},
-    {170, 85, 0},
+    {205, 205, 0},
     {0, 0, 170},
     {170, 0, 170},
     {0, 170, 170},
