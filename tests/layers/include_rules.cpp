@@ -22,7 +22,7 @@ enum class Layer {
   Main,
   Machine,
   Host,
-  DisplayFactory,
+  DisplayRegistry,
   Renderer,
   AnsiLayer,
   Display,
@@ -53,8 +53,7 @@ Place PlaceOf(std::string_view file) {
   const std::string folder = FolderOf(file);
   if (file == "main.cpp") return {Layer::Main, ""};
   if (folder == "machine") return {Layer::Machine, folder};
-  if (file == "host/display_factory.h" || file == "host/display_factory.cpp")
-    return {Layer::DisplayFactory, folder};
+  if (file == "host/display_registry.cpp") return {Layer::DisplayRegistry, folder};
   if (folder == "host") return {Layer::Host, folder};
   if (folder == "displays/render") return {Layer::Renderer, folder};
   if (folder == kAnsiLayer) return {Layer::AnsiLayer, folder};
@@ -98,7 +97,7 @@ bool MayReach(const Place& place, std::string_view target) {
       return false;
     case Layer::Host:
       return target == "machine" || target == "displays/render";
-    case Layer::DisplayFactory:
+    case Layer::DisplayRegistry:
       return target == "machine" || (StartsWith(target, "displays/") && target != kAnsiLayer);
     case Layer::Renderer:
     case Layer::AnsiLayer:
