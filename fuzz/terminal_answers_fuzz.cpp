@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "displays/ansi/ansi_keys.h"
+#include "displays/ansi/page_view.h"
 #include "displays/terminal/terminal_features.h"
 #include "displays/terminal/terminal_layout.h"
 
@@ -63,10 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (FitsTextPage(measured)) {
     for (int cursorRow : {-1, 0, kTextRows - 1}) {
-      const CellArea page = TextPageArea(measured, cursorRow);
+      const int top =
+          measured.rows < kTextRows ? ViewTop(measured.rows, cursorRow >= 0, cursorRow, 0) : 0;
+      const CellArea page = TextPageArea(measured, top);
       Check(page.left >= 0 && page.left + kTextColumns <= measured.columns);
-      // One row may be out of sight, never the cursor's.
-      Check(page.top >= -1 && page.top + kTextRows <= measured.rows + 1);
+      // Rows may be out of sight, never the cursor's.
+      Check(page.top <= 0 && page.top + kTextRows >= std::min(measured.rows, kTextRows));
       if (cursorRow >= 0) Check(page.top + cursorRow >= 0 && page.top + cursorRow < measured.rows);
     }
   }

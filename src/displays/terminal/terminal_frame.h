@@ -41,6 +41,8 @@ class FrameComposer {
   std::unique_ptr<PictureImage> image_;
   std::unique_ptr<PictureRgb> picture_;
   CellGrid grid_;
+  // The first page row in sight on a terminal with fewer rows than the page.
+  int viewTop_ = 0;
   // The image the terminal shows: whether there may be one, and what it was drawn from.
   bool imageShown_ = false;
   struct ImageSource {
