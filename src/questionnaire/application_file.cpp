@@ -52,28 +52,31 @@ struct BoxLine {
 constexpr BoxLine kBoxTop('\xDA', '\xBF');
 constexpr BoxLine kBoxBottom('\xC0', '\xD9');
 
-// Writes "─═  Upload to A, B, C or D ═─", naming the recipients in their order, into `out`
-// (when there is one) and returns its length.
-constexpr std::size_t WriteUploadLine(char* out) {
-  std::size_t length = 0;
-  auto append = [&](std::string_view text) {
-    for (char c : text) {
-      if (out != nullptr) out[length] = c;
-      ++length;
-    }
-  };
+// "─═  Upload to A, B, C or D ═─", naming the recipients in their order, in parts.
+template <typename Append>
+constexpr void UploadLineParts(Append append) {
   append("\xC4\xCD  Upload to ");
   for (std::size_t i = 0; i < kRecipients.size(); ++i) {
     if (i > 0) append(i + 1 == kRecipients.size() ? " or " : ", ");
     append(kRecipients[i].handle);
   }
   append(" \xCD\xC4");
-  return length;
+}
+
+constexpr std::size_t UploadLineSize() {
+  std::size_t size = 0;
+  UploadLineParts([&size](std::string_view part) { size += part.size(); });
+  return size;
 }
 
 struct UploadLine {
-  std::array<char, WriteUploadLine(nullptr)> chars{};
-  constexpr UploadLine() { WriteUploadLine(chars.data()); }
+  std::array<char, UploadLineSize()> chars{};
+  constexpr UploadLine() {
+    std::size_t at = 0;
+    UploadLineParts([&](std::string_view part) {
+      for (char c : part) chars[at++] = c;
+    });
+  }
   constexpr std::string_view View() const { return {chars.data(), chars.size()}; }
 };
 constexpr UploadLine kUploadLineText;
