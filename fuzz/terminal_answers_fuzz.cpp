@@ -68,8 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           measured.rows < kTextRows ? ViewTop(measured.rows, cursorRow >= 0, cursorRow, 0) : 0;
       const CellArea page = TextPageArea(measured, top);
       Check(page.left >= 0 && page.left + kTextColumns <= measured.columns);
-      // Rows may be out of sight, never the cursor's.
-      Check(page.top <= 0 && page.top + kTextRows >= std::min(measured.rows, kTextRows));
+      // Rows may be out of sight, never the cursor's; a larger terminal has the page whole.
+      if (measured.rows >= kTextRows)
+        Check(page.top >= 0 && page.top + kTextRows <= measured.rows);
+      else
+        Check(page.top <= 0 && page.top + kTextRows >= measured.rows);
       if (cursorRow >= 0) Check(page.top + cursorRow >= 0 && page.top + cursorRow < measured.rows);
     }
   }

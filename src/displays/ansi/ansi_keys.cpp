@@ -17,7 +17,8 @@ using namespace scan_code;
 constexpr std::uint8_t kEscape = 0x1B;
 // Answers to queries are short; anything longer is not one, and is dropped.
 constexpr std::size_t kLongestString = 4096;
-// No key or answer in CSI form is this long: its bytes are dropped.
+// No key or answer in CSI form is longer than this, its final byte included: a longer one is
+// dropped.
 constexpr std::size_t kLongestSequence = 128;
 // What DecodeEscape returns for the start of an overlong string or sequence.
 constexpr std::size_t kOverlongString = static_cast<std::size_t>(-1);
@@ -125,7 +126,7 @@ std::size_t DecodeEscape(std::string_view in, bool giveUp, const KeyProfile& pro
     // too (CTerm's version "1.328"), so any mix of the two ends at the final byte.
     std::size_t at = 2;
     while (at < in.size() && in[at] >= 0x20 && in[at] <= 0x3F) {
-      if (at == kLongestSequence) return kOverlongSequence;
+      if (at + 1 == kLongestSequence) return kOverlongSequence;
       ++at;
     }
     if (at == in.size()) return incomplete();
@@ -206,6 +207,9 @@ void AnsiKeyDecoder::Expire(std::int64_t nowNs, std::vector<AnsiEvent>& events) 
   }
   if (held_.empty() || nowNs < heldSince_ + profile_.loneEscapeNs) return;
   Decode(true, events);
+  // An overlong sequence among the bytes given up has had its time too.
+  skipping_ = Skipping::None;
+  held_.clear();
 }
 
 void AnsiKeyDecoder::Decode(bool giveUp, std::vector<AnsiEvent>& events) {
