@@ -21,14 +21,8 @@ namespace zdn {
 namespace {
 
 constexpr std::int64_t kSecond = 1'000'000'000;
-// A frame's round trip that takes longer than this, and than the frame takes at 1200 bit/s, is
-// given up (the answer was lost): the next frame goes anyway. Giving up sooner would fill the
-// connection's buffers with frames a slow caller then has to wait through.
-constexpr std::int64_t kRoundTripTimeout = 3 * kSecond;
-constexpr std::int64_t kSlowestBitsPerSecond = 1200;
 // The last bytes of a run (the final page, the modes given back) may take this long to go.
 constexpr std::int64_t kLastBytesTimeout = 2 * kSecond;
-constexpr std::string_view kAskCursor = "\x1b[6n";
 
 std::string OscColour(int ansiIndex, Rgb colour) {
   char text[48];
@@ -142,7 +136,7 @@ void DoorDisplay::TakeAnswer(std::string_view answer) {
     ++cursorReports_;
     if (cursorReports_ == 1) terminal_.encodingColumn = report->column;
     if (cursorReports_ == 2) terminal_.sizeRows = report->row;
-    awaitingReport_ = false;
+    pacer_.TakeAnswer();
   } else if (const auto attributes = ReadDeviceAttributes(answer)) {
     terminal_.TakeAttributes(*attributes);
   }
@@ -159,7 +153,7 @@ std::int64_t DoorDisplay::NextTimer() const {
   std::int64_t next = limits_.NextChange(now).value_or(kNever);
   if (const auto giveUp = decoder_.GiveUpAt(); giveUp && *giveUp > now)
     next = std::min(next, *giveUp);
-  if (awaitingReport_) next = std::min(next, std::max(now, reportGivenUpAt_));
+  if (const auto giveUp = pacer_.GiveUpAt()) next = std::min(next, std::max(now, *giveUp));
   return next == kNever ? kNever : next - now;
 }
 
@@ -168,7 +162,8 @@ void DoorDisplay::CheckLimits() {
   const std::int64_t now = Now();
   if (const auto ending = limits_.Reached(now))
     End(ending->exitCode, ending->reason, ending->message);
-  if (awaitingReport_ && now >= reportGivenUpAt_) awaitingReport_ = false;
+  // A lost answer holds the frames up no longer; a late one then counts for nothing.
+  if (pacer_.Waiting() && pacer_.MaySend(now)) pacer_.Forget();
   if (Notice() != shownNotice_) dirty_ = true;
 }
 
@@ -200,7 +195,7 @@ void DoorDisplay::Start(Machine& machine) {
 }
 
 bool DoorDisplay::CanSendFrame() const {
-  return output_.Empty() && !awaitingReport_;
+  return output_.Empty() && !pacer_.Waiting();
 }
 
 void DoorDisplay::Compose(const Machine& machine, std::string& out) {
@@ -245,11 +240,8 @@ void DoorDisplay::Present(const Machine& machine) {
   if (frame.empty()) return;
   // The round trip: the answer to this question comes once the terminal has taken the frame.
   if (AnswersReports()) {
-    frame += kAskCursor;
-    awaitingReport_ = true;
-    reportGivenUpAt_ =
-        Now() + kRoundTripTimeout +
-        static_cast<std::int64_t>(frame.size()) * 10 * kSecond / kSlowestBitsPerSecond;
+    frame += pacer_.Query();
+    pacer_.Sent(Now(), frame.size());
   }
   Send(frame);
 }

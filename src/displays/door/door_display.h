@@ -15,6 +15,7 @@
 
 #include "displays/ansi/ansi_keys.h"
 #include "displays/ansi/cell_encoder.h"
+#include "displays/ansi/frame_pacer.h"
 #include "displays/door/application_folder.h"
 #include "displays/door/door_limits.h"
 #include "displays/door/door_link.h"
@@ -109,8 +110,8 @@ class DoorDisplay final : public Display {
   bool paletteChanged_ = false;
   bool dirty_ = true;
   std::int64_t lastFrame_ = -1;
-  bool awaitingReport_ = false;
-  std::int64_t reportGivenUpAt_ = 0;
+  // Frames paced by the caller's answers to a cursor report.
+  FramePacer pacer_{CallerPacing()};
   DoorOutput output_;
 
   DoorLimits limits_;

@@ -281,7 +281,7 @@ void TerminalDisplay::Present(const Machine& machine, MachineTime moment, Machin
                      frame);
   if (frame.empty()) return;
   if (features_.synchronizedOutput) WrapSynchronized(frame);
-  frame += FramePacer::kQuery;
+  frame += pacer_.Query();
   pacer_.Sent(RealNow());
   Send(std::move(frame));
 }

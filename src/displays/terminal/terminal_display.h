@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "displays/ansi/ansi_keys.h"
+#include "displays/ansi/frame_pacer.h"
 #include "displays/render/shown_picture.h"
 #include "displays/terminal/terminal_features.h"
 #include "displays/terminal/terminal_frame.h"
 #include "displays/terminal/terminal_layout.h"
-#include "displays/terminal/terminal_pacing.h"
 #include "machine/display.h"
 
 namespace zdn {
@@ -78,7 +78,7 @@ class TerminalDisplay final : public Display {
   // late; none is taken after that, or from a terminal that never answers.
   bool probing_ = false;
   std::int64_t probeEndsAt_ = 0;
-  FramePacer pacer_;
+  FramePacer pacer_{LocalTerminalPacing()};
   TerminalSize size_{};
   bool noticeShown_ = false;
   // While the page cannot be shown, the machine clock stands still and keys wait, so that
