@@ -82,9 +82,9 @@ void OpenDoor(const DoorOptions& door, DisplayOpening& opening) {
   settings.idleSeconds = door.idleSeconds;
   settings.telnet = door.telnet;
   settings.local = door.local;
-  std::string error;
-  std::unique_ptr<Display> display = OpenDoorDisplay(settings, error);
-  TakeRealClockDisplay(std::move(display), std::move(error), opening);
+  opening.display = OpenDoorDisplay(settings);
+  opening.clock = ClockKind::Real;
+  if (!opening.display) opening.error = HostError::DoorStartFailure();
 }
 #endif
 

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "displays/door/application_folder.h"
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace zdn {
@@ -14,6 +17,16 @@ constexpr std::size_t kLongestAlias = 32;
 // Folders tried for one name before giving up: a second caller on the same node in the same
 // second gets "-2", and so on.
 constexpr int kTries = 100;
+
+struct FolderDescriptor {
+  explicit FolderDescriptor(int descriptor) : fd(descriptor) {}
+  FolderDescriptor(const FolderDescriptor&) = delete;
+  FolderDescriptor& operator=(const FolderDescriptor&) = delete;
+  ~FolderDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  int fd;
+};
 
 }  // namespace
 
@@ -35,27 +48,53 @@ std::string ApplicationFolderName(std::time_t when, int node, std::string_view a
   return std::string(stamp) + "-node" + std::to_string(node) + "-" + SafeAlias(alias);
 }
 
+std::filesystem::path DefaultApplicationsFolder() {
+  std::filesystem::path data;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+    data = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/')
+      if (const passwd* user = ::getpwuid(::geteuid())) home = user->pw_dir;
+    if (home == nullptr || home[0] != '/') return {};
+    data = std::filesystem::path(home) / ".local" / "share";
+  }
+  return data / "zdnapp" / "applications";
+}
+
 std::string ApplicationFolder::Enter(const std::filesystem::path& base, std::time_t when, int node,
                                      std::string_view alias) {
   std::error_code error;
   std::filesystem::create_directories(base, error);
   if (error) return "cannot make the output folder " + base.string() + ": " + error.message();
+  const FolderDescriptor folder(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  struct stat status {};
+  if (folder.fd < 0 || ::fstat(folder.fd, &status) != 0)
+    return "cannot open the output folder " + base.string() + ": " + std::strerror(errno);
+  if (status.st_uid != ::geteuid())
+    return "the output folder " + base.string() + " belongs to user " +
+           std::to_string(status.st_uid) + ", not to the door's user " +
+           std::to_string(::geteuid());
+  base_ = std::filesystem::absolute(base, error);
   startedIn_ = std::filesystem::current_path(error);
   const std::string name = ApplicationFolderName(when, node, alias);
   for (int attempt = 1; attempt <= kTries; ++attempt) {
-    const std::filesystem::path path =
-        base / (attempt == 1 ? name : name + "-" + std::to_string(attempt));
-    if (::mkdir(path.c_str(), 0750) == 0) {
-      path_ = std::filesystem::absolute(path, error);
-      if (::chdir(path.c_str()) != 0) {
+    const std::string own = attempt == 1 ? name : name + "-" + std::to_string(attempt);
+    // Made and entered through the folder checked above, whatever its name leads to now.
+    if (::mkdirat(folder.fd, own.c_str(), 0750) == 0) {
+      path_ = base_ / own;
+      const FolderDescriptor entered(
+          ::openat(folder.fd, own.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (entered.fd < 0 || ::fchdir(entered.fd) != 0) {
         const std::string reason = std::strerror(errno);
-        ::rmdir(path.c_str());
+        ::unlinkat(folder.fd, own.c_str(), AT_REMOVEDIR);
         path_.clear();
-        return "cannot enter " + path.string() + ": " + reason;
+        return "cannot enter " + (base / own).string() + ": " + reason;
       }
       return {};
     }
-    if (errno != EEXIST) return "cannot make " + path.string() + ": " + std::strerror(errno);
+    if (errno != EEXIST)
+      return "cannot make " + (base / own).string() + ": " + std::strerror(errno);
   }
   return "cannot make a folder for the application in " + base.string();
 }
