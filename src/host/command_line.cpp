@@ -208,7 +208,7 @@ std::string UsageText() {
          "  --dropfile=PATH   the board's DOOR32.SYS, DOOR.SYS or DORINFOn.DEF\n"
          "  --node=N          the node number (default: the drop file's)\n"
          "  --io=HOW          stdio (default), fd:N (a socket) or connect:PORT\n"
-         "  --output-dir=DIR  each application in a folder of its own under DIR\n"
+         "  --output-dir=DIR  applications under DIR, your own (default: the data folder)\n"
          "  --log=FILE        add a line for every event to FILE\n"
          "  --time=MIN        minutes the caller has (default: the drop file's)\n"
          "  --idle=SEC        end after SEC seconds without a key (300; 0: never)\n"
@@ -220,10 +220,11 @@ std::string UsageText() {
          "\n"
          "Exit status: 0 after the credit line; 2 for a bad command line or key script;\n"
          "3 when a key script runs out; 248 when no display could be opened or it was\n"
-         "lost; 249 when a snapshot could not be written; 251 when the door's caller hung\n"
-         "up; 252 when the caller's time ran out; 253 after too long without a key; 255\n"
-         "after Ctrl+Break, Ctrl+C or a close of the window; 128+N after signal N; else\n"
-         "the run-time error's code, the system's error number (28 for a full disk).\n";
+         "lost; 249 when a snapshot could not be written; 250 when the door could not\n"
+         "start; 251 when the door's caller hung up; 252 when the caller's time ran out;\n"
+         "253 after too long without a key; 255 after Ctrl+Break, Ctrl+C or a close of\n"
+         "the window; 128+N after signal N; else the run-time error's code, the system's\n"
+         "error number (28 for a full disk).\n";
 }
 
 std::string VersionText() {
