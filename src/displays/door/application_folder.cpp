@@ -18,16 +18,6 @@ constexpr std::size_t kLongestAlias = 32;
 // second gets "-2", and so on.
 constexpr int kTries = 100;
 
-struct FolderDescriptor {
-  explicit FolderDescriptor(int descriptor) : fd(descriptor) {}
-  FolderDescriptor(const FolderDescriptor&) = delete;
-  FolderDescriptor& operator=(const FolderDescriptor&) = delete;
-  ~FolderDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  int fd;
-};
-
 }  // namespace
 
 std::string SafeAlias(std::string_view alias) {
@@ -67,34 +57,34 @@ std::string ApplicationFolder::Enter(const std::filesystem::path& base, std::tim
   std::error_code error;
   std::filesystem::create_directories(base, error);
   if (error) return "cannot make the output folder " + base.string() + ": " + error.message();
-  const FolderDescriptor folder(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  struct stat status {};
-  if (folder.fd < 0 || ::fstat(folder.fd, &status) != 0)
+  const int baseFd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (baseFd < 0)
     return "cannot open the output folder " + base.string() + ": " + std::strerror(errno);
-  if (status.st_uid != ::geteuid())
-    return "the output folder " + base.string() + " belongs to user " +
-           std::to_string(status.st_uid) + ", not to the door's user " +
-           std::to_string(::geteuid());
+  struct stat status {};
+  // In another user's folder, names planted in advance could refuse callers or lead files
+  // elsewhere.
+  if (::fstat(baseFd, &status) != 0 || status.st_uid != ::geteuid()) {
+    ::close(baseFd);
+    return "the output folder " + base.string() + " belongs to another user";
+  }
+  ::close(baseFd);
   base_ = std::filesystem::absolute(base, error);
   startedIn_ = std::filesystem::current_path(error);
   const std::string name = ApplicationFolderName(when, node, alias);
   for (int attempt = 1; attempt <= kTries; ++attempt) {
-    const std::string own = attempt == 1 ? name : name + "-" + std::to_string(attempt);
-    // Made and entered through the folder checked above, whatever its name leads to now.
-    if (::mkdirat(folder.fd, own.c_str(), 0750) == 0) {
-      path_ = base_ / own;
-      const FolderDescriptor entered(
-          ::openat(folder.fd, own.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      if (entered.fd < 0 || ::fchdir(entered.fd) != 0) {
+    const std::filesystem::path path =
+        base / (attempt == 1 ? name : name + "-" + std::to_string(attempt));
+    if (::mkdir(path.c_str(), 0750) == 0) {
+      path_ = std::filesystem::absolute(path, error);
+      if (::chdir(path.c_str()) != 0) {
         const std::string reason = std::strerror(errno);
-        ::unlinkat(folder.fd, own.c_str(), AT_REMOVEDIR);
+        ::rmdir(path.c_str());
         path_.clear();
-        return "cannot enter " + (base / own).string() + ": " + reason;
+        return "cannot enter " + path.string() + ": " + reason;
       }
       return {};
     }
-    if (errno != EEXIST)
-      return "cannot make " + (base / own).string() + ": " + std::strerror(errno);
+    if (errno != EEXIST) return "cannot make " + path.string() + ": " + std::strerror(errno);
   }
   return "cannot make a folder for the application in " + base.string();
 }

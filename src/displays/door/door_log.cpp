@@ -10,12 +10,6 @@
 #include <ctime>
 
 namespace zdn {
-namespace {
-
-// The system log is shared by everything on the machine: a line of ours is kept short there.
-constexpr std::size_t kLongestSystemLogLine = 1000;
-
-}  // namespace
 
 DoorLog::~DoorLog() {
   if (fd_ >= 0) ::close(fd_);
@@ -49,6 +43,8 @@ void DoorLog::Write(std::string_view event) const {
 
 void DoorLog::WriteSurely(std::string_view event) const {
   if (fd_ >= 0) return Write(event);
+  // The system log is shared by everything on the machine: a line of ours is kept short there.
+  constexpr std::size_t kLongestSystemLogLine = 1000;
   std::string line = "node " + std::to_string(node_) + " " + (alias_.empty() ? "-" : alias_) + ": ";
   line += event;
   if (line.size() > kLongestSystemLogLine) line.resize(kLongestSystemLogLine);
