@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <ctime>
 
 #include "displays/door/door_display.h"
@@ -17,11 +18,11 @@ namespace {
 constexpr std::string_view kCannotStartLine =
     "The application door cannot start; the sysop has been told.";
 
-// One line on the caller's connection (or, without one, the standard error), from wherever the
-// caller's cursor is; the connection is not in the door's modes yet, so one write does.
-// The line, then the end of the call, with time for the caller's terminal to take it.
+// After that line, the end of the call, with time for the caller's terminal to take it.
 constexpr std::int64_t kLastWordsDrain = 500'000'000;
 
+// One line on the caller's connection (or, without one, the standard error), from wherever the
+// caller's cursor is; the connection is not in the door's modes yet, so one write does.
 void TellCaller(int fd, std::string_view line) {
   const std::string text = "\r\n" + std::string(line) + "\r\n";
   [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
