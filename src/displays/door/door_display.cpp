@@ -23,6 +23,9 @@ namespace {
 constexpr std::int64_t kSecond = 1'000'000'000;
 // The last bytes of a run (the final page, the modes given back) may take this long to go.
 constexpr std::int64_t kLastBytesTimeout = 2 * kSecond;
+// After them, how long the caller's last bytes (a terminal answers the last commands) are read
+// and dropped before the connection is closed; a caller who has hung up has nothing more.
+constexpr std::int64_t kEndOfCallDrain = 1 * kSecond;
 
 std::string OscColour(int ansiIndex, Rgb colour) {
   char text[48];
@@ -327,6 +330,7 @@ void DoorDisplay::Stop(const Machine& machine) {
     Send(last);
     output_.FlushFor(kLastBytesTimeout);
   }
+  link_.EndCall(endCode_ == kHangUpExitCode ? 0 : kEndOfCallDrain);
   link_.GiveBack();
   if (folder_) {
     if (const auto written = folder_->Application()) {
