@@ -1,0 +1,30 @@
+# SPDX-License-Identifier: MIT
+# In a cross build the tools the build itself runs (embed_asset, header_art_cp437,
+# crunch_screen) must run on the build machine: a native build of this same source tree makes
+# them in <build>/host-tools, with only the headless display, and the cross build imports them
+# under their own names, so the build's commands and the tests that run them need no change.
+include(ExternalProject)
+set(zdn_host_tools embed_asset header_art_cp437 crunch_screen)
+set(zdn_host_tools_dir ${PROJECT_BINARY_DIR}/host-tools)
+set(zdn_host_tool_files "")
+foreach(tool IN LISTS zdn_host_tools)
+  list(APPEND zdn_host_tool_files ${zdn_host_tools_dir}/tools/${tool})
+endforeach()
+ExternalProject_Add(zdn_host_tools_build
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${zdn_host_tools_dir}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+             -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
+             -DZDN_TERMINAL_DISPLAY=OFF -DZDN_WINDOW_DISPLAY=OFF -DZDN_DOOR_DISPLAY=OFF
+             -DZDN_SNAPSHOTS=OFF
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${zdn_host_tools_dir} --target ${zdn_host_tools}
+  INSTALL_COMMAND ""
+  # Always asks the native build, which is quick when nothing changed, so that an edited tool
+  # is rebuilt and what it makes is made again.
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${zdn_host_tool_files})
+foreach(tool IN LISTS zdn_host_tools)
+  add_executable(${tool} IMPORTED GLOBAL)
+  set_target_properties(${tool} PROPERTIES IMPORTED_LOCATION ${zdn_host_tools_dir}/tools/${tool})
+  add_dependencies(${tool} zdn_host_tools_build)
+endforeach()
