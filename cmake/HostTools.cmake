@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: MIT
 # In a cross build the tools the build itself runs (embed_asset, header_art_cp437,
-# crunch_screen, write_manual_page) must run on the build machine: a native build of this same
+# crunch_screen, draw_text_screens, write_manual_page) must run on the build machine: a native build of this same
 # source tree makes them in <build>/host-tools, and the cross build imports them under their own
 # names, so the build's commands and the tests that run them need no change. The native build
 # has the same displays, so that the manual page it writes lists the same options.
 include(ExternalProject)
-set(zdn_host_tools embed_asset header_art_cp437 crunch_screen write_manual_page)
+set(zdn_host_tools embed_asset header_art_cp437 crunch_screen draw_text_screens
+    write_manual_page)
 set(zdn_host_tools_dir ${PROJECT_BINARY_DIR}/host-tools)
 set(zdn_host_tool_files "")
 foreach(tool IN LISTS zdn_host_tools)
