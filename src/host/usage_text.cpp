@@ -47,7 +47,11 @@ void EveryOption(List list, Paragraph paragraph) {
 template <typename Settings>
 std::string HelpHead(const Option<Settings>& option) {
   std::string head(option.name);
-  if (!option.value.empty()) head += "=" + std::string(option.value);
+  // Appended piece by piece: GCC 12 at -O3 takes "=" + std::string for an overlapping copy.
+  if (!option.value.empty()) {
+    head += '=';
+    head += option.value;
+  }
   return head;
 }
 
