@@ -158,8 +158,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       doorOption = std::string(name);
       continue;
     }
-    if (name != "--display" && name != "--keys" && name != "--snapshots" && name != "--clock" &&
-        name != "--colors" && name != "--scaling")
+    if (name != "--display" && name != "--keys" && name != "--snapshots" && name != "--record" &&
+        name != "--clock" && name != "--colors" && name != "--scaling")
       return fail("unknown option '" + PrintableText(argument) + "'");
     if (!hasValue || value.empty())
       return fail("option '" + std::string(name) + "' needs a value (" + std::string(name) +
@@ -182,6 +182,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                     "'");
     } else if (name == "--keys") {
       options.keys = std::filesystem::path(value);
+    } else if (name == "--record") {
+      options.record = std::filesystem::path(value);
     } else {
       options.snapshots = std::filesystem::path(value);
     }
@@ -200,6 +202,7 @@ std::string UsageText() {
          "  --display=WHERE   auto (default), window, terminal, headless or door\n"
          "  --keys=FILE       type the keys of a key script first (headless needs one)\n"
          "  --snapshots=DIR   write snapshots of the machine into DIR\n"
+         "  --record=FILE     record the run as an animated GIF into FILE\n"
          "  --clock=KIND      headless only: virtual (default) or real\n"
          "  --colors=DEPTH    terminal only: 24bit, 256 or 16 (default: ask the terminal)\n"
          "  --scaling=KIND    window only: sharp (default) or nearest\n"
@@ -220,10 +223,11 @@ std::string UsageText() {
          "\n"
          "Exit status: 0 after the credit line; 2 for a bad command line or key script;\n"
          "3 when a key script runs out; 248 when no display could be opened or it was\n"
-         "lost; 249 when a snapshot could not be written; 251 when the door's caller hung\n"
-         "up; 252 when the caller's time ran out; 253 after too long without a key; 255\n"
-         "after Ctrl+Break, Ctrl+C or a close of the window; 128+N after signal N; else\n"
-         "the run-time error's code, the system's error number (28 for a full disk).\n";
+         "lost; 249 when a snapshot could not be written; 250 when the recording could\n"
+         "not; 251 when the door's caller hung up; 252 when the caller's time ran out; 253\n"
+         "after too long without a key; 255 after Ctrl+Break, Ctrl+C or a close of the\n"
+         "window; 128+N after signal N; else the run-time error's code, the system's error\n"
+         "number (28 for a full disk).\n";
 }
 
 std::string VersionText() {

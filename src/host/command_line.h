@@ -33,6 +33,7 @@ struct Options {
   DisplayChoice display = DisplayChoice::Auto;
   std::optional<std::filesystem::path> keys;
   std::optional<std::filesystem::path> snapshots;
+  std::optional<std::filesystem::path> record;  // the GIF file the run is recorded into
   std::optional<ClockKind> clock;
   ColourDepth colours = ColourDepth::Guess;
   DoorOptions door;

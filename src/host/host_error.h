@@ -14,6 +14,8 @@ namespace zdn {
 inline constexpr int kBadCommandLineExitCode = 2;
 // A requested snapshot could not be written.
 inline constexpr int kSnapshotFailureExitCode = 249;
+// The recording (--record) could not be written.
+inline constexpr int kRecordingFailureExitCode = 250;
 
 struct HostError {
   std::string message;
@@ -32,6 +34,9 @@ struct HostError {
   }
   static HostError SnapshotFailure(std::string message) {
     return {std::move(message), kSnapshotFailureExitCode};
+  }
+  static HostError RecordingFailure(std::string message) {
+    return {std::move(message), kRecordingFailureExitCode};
   }
 
   explicit operator bool() const { return exitStatus != 0; }

@@ -9,6 +9,8 @@
 
 namespace zdn {
 
+class FrameHook;
+
 // Exact products of machine time and the clock rates need more than 64 bits after a few hours.
 __extension__ using Wide = __int128;
 
@@ -74,10 +76,18 @@ class MachineClock {
   ClockKind kind() const { return kind_; }
   MachineTime Now() const { return now_; }
 
-  // Moves machine time forward to `t` (never back).
+  // Moves machine time forward to `t` (never back), telling the frame hook when a frame
+  // boundary is crossed.
   void AdvanceTo(MachineTime t) {
-    if (t > now_) now_ = t;
+    if (t <= now_) return;
+    const MachineTime from = now_;
+    now_ = t;
+    if (frameHook_ != nullptr) TellFrameHook(from);
   }
+
+  // What is told of the frames that begin as machine time moves on; null for nothing.
+  void SetFrameHook(FrameHook* hook) { frameHook_ = hook; }
+  FrameHook* frameHook() const { return frameHook_; }
 
   // Real clock: how far the wall clock has gone since the machine was switched on.
   MachineTime WallNow() const;
@@ -92,8 +102,11 @@ class MachineClock {
   void ResumeWall();
 
  private:
+  void TellFrameHook(MachineTime from);
+
   ClockKind kind_;
   MachineTime now_ = 0;
+  FrameHook* frameHook_ = nullptr;
   std::chrono::steady_clock::time_point origin_;
   bool paused_ = false;
   std::chrono::steady_clock::time_point pausedAt_;
