@@ -14,10 +14,12 @@ class FrameHook {
  public:
   virtual ~FrameHook() = default;
 
-  // Machine time has moved on from `from` to `to` across at least one frame boundary. Nothing
-  // writes to the machine while its clock moves, so each frame that began in (from, to] showed
-  // what the machine holds now, blinking by that frame's own moment. Called with the clock
-  // already at `to`; the hook reads the machine, never writes it, and never moves the clock.
+  // Machine time has moved on from `from` to `to`, and at least one frame began in [from, to).
+  // Nothing writes to the machine while its clock moves, so each of those frames showed what
+  // the machine holds now, blinking by that frame's own moment: what the program wrote at a
+  // frame's very start (in the vertical retrace, as the curtain does) shows in that frame.
+  // Called with the clock already at `to`; the hook reads the machine, never writes it, and
+  // never moves the clock.
   virtual void FramesBegan(MachineTime from, MachineTime to) = 0;
 };
 

@@ -26,7 +26,7 @@ void MachineClock::ResumeWall() {
 }
 
 void MachineClock::TellFrameHook(MachineTime from) {
-  if (FrameAt(now_) != FrameAt(from)) frameHook_->FramesBegan(from, now_);
+  if (FirstFrameFrom(from) != FirstFrameFrom(now_)) frameHook_->FramesBegan(from, now_);
 }
 
 void MachineClock::CatchUpWithWall() {

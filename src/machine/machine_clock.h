@@ -53,6 +53,12 @@ constexpr MachineTime TickStart(std::int64_t tick) {
   return static_cast<MachineTime>((numerator + denominator - 1) / denominator);
 }
 
+// The first frame that begins at or after `t`.
+constexpr std::int64_t FirstFrameFrom(MachineTime t) {
+  const std::int64_t frame = FrameAt(t);
+  return FrameStart(frame) == t ? frame : frame + 1;
+}
+
 // The moment the next scan line (or frame) begins, strictly after `t`: a wait that starts
 // right at a boundary waits for the following one, as polling the status bit does.
 constexpr MachineTime NextScanLineStart(MachineTime t) {

@@ -54,12 +54,12 @@ GifRecorder::GifRecorder(const Machine& machine, std::size_t limit)
 void GifRecorder::FramesBegan(MachineTime from, MachineTime to) {
   // Before the console starts the banner is on the host's own screen, not the machine's.
   if (!ConsoleStarted() || stream_.Failed()) return;
-  MachineTime moment = NextFrameStart(from);
+  MachineTime moment = FrameStart(FirstFrameFrom(from));
   Look(moment);
   // While nothing runs, only blinking changes the picture.
   while (shown_.Blinking() && !stream_.Failed()) {
     moment = NextBlinkChange(moment);
-    if (moment > to) break;
+    if (moment >= to) break;
     Look(moment);
   }
 }
@@ -78,8 +78,8 @@ void GifRecorder::Look(MachineTime moment) {
 }
 
 std::string GifRecorder::Finish(MachineTime end) {
-  // What the program wrote last shows from the next frame on.
-  const MachineTime lastFrame = NextFrameStart(end);
+  // What the program wrote last shows from the next frame that begins.
+  const MachineTime lastFrame = FrameStart(FirstFrameFrom(end));
   if (ConsoleStarted() && !stream_.Failed()) Look(lastFrame);
   frames_.End(lastFrame);
   return stream_.Finish();

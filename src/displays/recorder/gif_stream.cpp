@@ -78,7 +78,9 @@ GifStream::~GifStream() {
 
 void GifStream::Fail(int giflibError) {
   if (tooLong_)
-    error_ = "the recording grew past " + std::to_string(limit_ >> 20) + " MiB";
+    error_ = "the recording grew past " + (limit_ >= (1u << 20) && limit_ % (1u << 20) == 0
+                                               ? std::to_string(limit_ >> 20) + " MiB"
+                                               : std::to_string(limit_) + " bytes");
   else if (const char* text = GifErrorString(giflibError))
     error_ = std::string("GIF encoding failed: ") + text;
   else
