@@ -224,10 +224,10 @@ std::string UsageText() {
          "Exit status: 0 after the credit line; 2 for a bad command line or key script;\n"
          "3 when a key script runs out; 248 when no display could be opened or it was\n"
          "lost; 249 when a snapshot could not be written; 250 when the recording could\n"
-         "not; 251 when the door's caller hung up; 252 when the caller's time ran out; 253\n"
-         "after too long without a key; 255 after Ctrl+Break, Ctrl+C or a close of the\n"
-         "window; 128+N after signal N; else the run-time error's code, the system's error\n"
-         "number (28 for a full disk).\n";
+         "not; 251 when the door's caller hung up; 252 when the caller's time ran out;\n"
+         "253 after too long without a key; 255 after Ctrl+Break, Ctrl+C or a close of\n"
+         "the window; 128+N after signal N; else the run-time error's code, the\n"
+         "system's error number (28 for a full disk).\n";
 }
 
 std::string VersionText() {
