@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/display_registry.h"
 #include "host/message_text.h"
 
 namespace zdn {

@@ -17,8 +17,8 @@
 #include "displays/headless/headless.h"
 #include "displays/render/picture_scaler.h"
 #include "displays/window/window.h"
-#include "host/command_line.h"
 #include "host/option.h"
+#include "host/options.h"
 
 #ifdef ZDN_DOOR_DISPLAY
 #include "displays/door/door_display.h"
