@@ -17,7 +17,7 @@ except ImportError:
     print("Skipped: Pillow is not installed (Debian package python3-pil)")
     sys.exit(77)
 
-RECORDING_FAILURE = 250
+RECORDING_FAILURE = 247
 NS_PER_HUNDREDTH = 10_000_000
 
 
