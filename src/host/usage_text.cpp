@@ -48,7 +48,10 @@ void EveryOption(List list, Paragraph paragraph) {
 template <typename Settings>
 std::string HelpHead(const Option<Settings>& option) {
   std::string head(option.name);
-  if (!option.value.empty()) head += "=" + std::string(option.value);
+  if (!option.value.empty()) {
+    head += '=';
+    head += option.value;
+  }
   return head;
 }
 
