@@ -46,12 +46,14 @@ class TerminalLeaveTest : public ::testing::Test {
 
 TEST_F(TerminalLeaveTest, GnuScreenIsLeftCleanWithTheCreditLineAtTheTop) {
   if (!Installed("screen")) GTEST_SKIP() << "GNU screen is not installed (Debian package screen)";
-  // Debian's own screenrc, as a user has it: the alternate screen is off.
+  // Debian's own screenrc, as a user has it (the alternate screen is off); and the session ends
+  // with the test's tmux pane instead of staying behind, detached.
+  std::ofstream(work_ / "screenrc") << "source /etc/screenrc\nautodetach off\n";
   const std::string inner = Program() + "; echo $? > code; exec sleep 600";
   TmuxSession tmux(80, 25,
                    "cd " + Quote(work_.string()) +
                        " && SCREENDIR=" + Quote((work_ / "screens").string()) +
-                       " exec screen -q sh -c " + Quote(inner));
+                       " exec screen -q -c screenrc sh -c " + Quote(inner));
   ASSERT_TRUE(tmux.WaitForText(kBanner)) << tmux.Capture();
   tmux.Keys({"Enter"});
   ASSERT_TRUE(tmux.WaitFor([&] { return Ended(); }, std::chrono::seconds(60))) << tmux.Capture();
