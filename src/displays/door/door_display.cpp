@@ -228,8 +228,11 @@ void DoorDisplay::Compose(const Machine& machine, std::string& out) {
     OverlayNotice(shownNotice_, top_ + rows_ - 1, page);
     if (cursor.row == top_ + rows_ - 1) cursor.visible = false;
   }
-  // A view moved over the page is drawn afresh on a cleared screen.
-  if (top_ != shownTop_) writer_.Forget();
+  // A view moved over the page is drawn afresh on a cleared screen, and so is the first text
+  // page after the picture: on a slow link no part of the picture stays under the page.
+  if (top_ != shownTop_ || (machine.mode == VideoMode::Text && shownMode_ == VideoMode::Graphics))
+    writer_.Forget();
+  shownMode_ = machine.mode;
   shownTop_ = top_;
   PageView(page, top_, rows_, view_);
   cursor.row -= top_;

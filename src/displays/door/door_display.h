@@ -106,6 +106,7 @@ class DoorDisplay final : public Display {
   CellEncoder writer_{CallerEncoding(false)};
   CellGrid view_;  // the rows of the page in sight
   int shownTop_ = 0;
+  VideoMode shownMode_ = VideoMode::Text;
   std::array<Rgb, 16> shownPalette_{};
   bool paletteChanged_ = false;
   bool dirty_ = true;

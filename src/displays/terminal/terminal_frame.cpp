@@ -4,6 +4,11 @@
 #include "displays/ansi/page_view.h"
 
 namespace zdn {
+namespace {
+
+constexpr std::string_view kClearScreen = "\x1b[0m\x1b[2J";
+
+}  // namespace
 
 FrameComposer::FrameComposer(ColourDepth depth, ImageKind images, Codeset codeset)
     : depth_(depth),
@@ -55,6 +60,13 @@ void FrameComposer::Compose(const Machine& machine, TerminalSize size, bool blin
   // Cells written where an image was (they were shown as image cells) take a sixel image
   // away; a kitty image needs deleting first.
   if (!asImage) RemoveImage(out);
+  // From the picture to a text page the screen is cleared first: on a slow link no part of the
+  // picture stays under the page while its cells come.
+  if (machine.mode == VideoMode::Text && shownMode_ == VideoMode::Graphics) {
+    out += kClearScreen;
+    encoder_.Forget();
+  }
+  shownMode_ = machine.mode;
   encoder_.Encode(grid_, cursor, synchronized, out);
   if (!image.empty()) {
     out += image;

@@ -43,6 +43,8 @@ class FrameComposer {
   CellGrid grid_;
   // The first page row in sight on a terminal with fewer rows than the page.
   int viewTop_ = 0;
+  // The mode of the last frame: the switch from the picture to text clears the screen.
+  VideoMode shownMode_ = VideoMode::Text;
   // The image the terminal shows: whether there may be one, and what it was drawn from.
   bool imageShown_ = false;
   struct ImageSource {

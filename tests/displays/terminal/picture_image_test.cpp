@@ -175,6 +175,26 @@ INSTANTIATE_TEST_SUITE_P(
                   CellArea{11, 0, 77, 29}}),
     [](const ::testing::TestParamInfo<ImageCase>& param) { return param.param.name; });
 
+TEST(PictureChoiceTest, TheFirstTextPageAfterThePictureBeginsWithAClearedScreen) {
+  for (ImageKind kind : {ImageKind::None, ImageKind::Sixel, ImageKind::Kitty}) {
+    FrameComposer composer(kDepth, kind);
+    Machine machine = PictureMachine();
+    std::string picture, text, next;
+    composer.Compose(machine, kSize, true, false, picture);
+    ShowTextPage(machine);
+    composer.Compose(machine, kSize, true, false, text);
+    const std::size_t clear = text.find("\x1b[0m\x1b[2J");
+    ASSERT_NE(clear, std::string::npos) << static_cast<int>(kind);
+    // Before any cell: only the image's removal may come first.
+    const std::string before = text.substr(0, clear);
+    EXPECT_TRUE(before.empty() || (kind == ImageKind::Kitty && before.starts_with("\x1b_G")))
+        << before;
+    machine.textPage[0] = 'Z';
+    composer.Compose(machine, kSize, true, false, next);
+    EXPECT_EQ(next.find("\x1b[2J"), std::string::npos) << "text after text: only what changed";
+  }
+}
+
 TEST(PictureChoiceTest, SymbolsWhereThereIsNoImageOrNoPixelSize) {
   const TerminalSize noPixels{100, 30, 0, 0};
   for (auto [kind, size] :

@@ -91,10 +91,14 @@ TEST_F(TmuxRunTest, ACourierApplicationFromBannerToCreditLine) {
   // The terminal's cursor stands at the console cursor, after the prompt on row 3.
   EXPECT_EQ(tmux.Format("#{cursor_flag} #{cursor_x} #{cursor_y}"),
             "1 " + std::to_string(kLeft + 32) + " " + std::to_string(kTop + 2));
-  EXPECT_NE(tmux.Capture(true).find("\x1b[38;2;85;85;85mW\x1b[38;2;170;170;170mh\x1b[38;2;255;"
-                                    "255;255mat type of modem"),
-            std::string::npos)
-      << "the prompt's shading, in 24-bit colour";
+  // The prompt's shading, in 24-bit colour. (The capture sets a colour only where it changes:
+  // the blank before the W may already be in the W's.)
+  const std::string shaded = tmux.Capture(true);
+  const std::size_t h =
+      shaded.find("W\x1b[38;2;170;170;170mh\x1b[38;2;255;255;255mat type of modem");
+  ASSERT_NE(h, std::string::npos) << shaded;
+  EXPECT_TRUE(shaded.substr(shaded.rfind("\x1b[38;2;", h)).starts_with("\x1b[38;2;85;85;85m"))
+      << shaded;
   for (int answer = 1; answer <= 12; ++answer) {
     tmux.Type("b" + std::to_string(answer));
     tmux.Keys({"Enter"});
