@@ -48,7 +48,7 @@ class WebDisplay final : public Display {
   // CON device does.
   void WriteBeforeStart(Machine&, std::string_view text) override { WriteOnPage(text); }
   std::string ReadLineBeforeStart(Machine&, std::size_t capacity) override {
-    return ReadLineAtKeyboard(capacity);
+    return ReadStandardInputAtKeyboard(capacity);
   }
   void Stop(const Machine& machine) override;
 
