@@ -210,7 +210,8 @@ void WebDisplay::OfferFinishedFiles() {
           name, std::string("it could not be read back: ") + std::strerror(errno));
       continue;
     }
-    if (const std::string problem = web_page::OfferDownload(name, bytes.str()); !problem.empty())
+    if (const std::string problem = web_page::OfferDownload(DownloadName(name), bytes.str());
+        !problem.empty())
       web_page::ReportOfferFailure(name, problem);
   }
 }
