@@ -152,6 +152,10 @@ def watch_moments(driver, canvas, expected_pngs, seconds, keep=None):
     return fewest
 
 
+class MomentMissed(Exception):
+    """A moment never showed; the run is given up there."""
+
+
 def paste(driver, server, text, keys):
     """Puts `text` on the clipboard and pastes it at the page with `keys` (a list of
     selenium keys held down, then the last pressed)."""
@@ -192,6 +196,8 @@ def type_at_page(driver, server, role, snaps, keep):
     def see(moment):
         missed.update(watch_moments(driver, canvas, {moment: os.path.join(snaps, moment + ".png")},
                                     MOMENT_SECONDS, keep))
+        if missed:
+            raise MomentMissed(missed)  # the keys after it would only go astray
 
     plan = ROLES[role]
     if not browser.wait_until(driver, "return typeof zdnEarlyKeys !== 'undefined' && "
@@ -319,6 +325,8 @@ def tap_at_page(driver, canvas, role, snaps, keep):
     def see(moment):
         missed.update(watch_moments(driver, canvas, {moment: os.path.join(snaps, moment + ".png")},
                                     MOMENT_SECONDS, keep))
+        if missed:
+            raise MomentMissed(missed)  # the keys after it would only go astray
 
     plan = ROLES[role]
     tap_key("Enter")  # the banner
@@ -375,21 +383,28 @@ def run(page, zdnapp, role, typed, touch=False):
             browser.act_as_phone(driver)
         driver.get(server.url("index.html?keys=run.keys" if played else "index.html"))
         keep = os.environ.get("ZDN_WEB_TEST_KEEP")  # a folder for the closest screenshots
-        if typed:
-            missed = type_at_page(driver, server, role, snaps, keep)
-        else:
-            canvas = driver.find_element(By.ID, "screen")
-        failures += keypad_faults(driver, shown=touch)
-        if touch:
-            missed, focus_faults = tap_at_page(driver, canvas, role, snaps, keep)
-            failures += focus_faults
-        elif played:
-            missed = watch_moments(driver, canvas, {"closing": os.path.join(snaps, "closing.png")},
-                                   MOMENT_SECONDS, keep)
-            ActionChains(driver).send_keys(Keys.ENTER).perform()
+        missed = {}
+        try:
+            if typed:
+                missed = type_at_page(driver, server, role, snaps, keep)
+            else:
+                canvas = driver.find_element(By.ID, "screen")
+            failures += keypad_faults(driver, shown=touch)
+            if touch:
+                missed, focus_faults = tap_at_page(driver, canvas, role, snaps, keep)
+                failures += focus_faults
+            elif played:
+                missed = watch_moments(driver, canvas,
+                                       {"closing": os.path.join(snaps, "closing.png")},
+                                       MOMENT_SECONDS, keep)
+                ActionChains(driver).send_keys(Keys.ENTER).perform()
+        except MomentMissed as error:
+            missed = error.args[0]
         for moment, differing in missed.items():
             failures.append("%s: the canvas never showed the headless picture (%d dots "
                             "differed at best)" % (moment, differing))
+        if missed:
+            return failures
         status = browser.wait_until(driver, "return zdnPage.exitCode !== null && "
                                             "document.getElementById('status').textContent", 90)
         if not status or "The program has ended (exit code 0)." not in status:
