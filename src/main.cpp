@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "host/script_player.h"
 #include "host/snapshot.h"
 #include "machine/console.h"
+#include "machine/ending_signals.h"
 #include "machine/exit_chain.h"
 #include "machine/host_output.h"
 #include "machine/machine.h"
@@ -76,6 +78,12 @@ int main(int argc, char** argv) {
   zdn::DisplayOpening opening = zdn::OpenDisplay(options);
   if (opening.error) return Report(opening.error);
 
+  // Headless runs are the automation's: one that a signal ends (a time limit's SIGTERM) still
+  // ends as every other run does, with its exit snapshot. The other displays give the terminal
+  // or the caller back at once instead.
+  std::optional<zdn::EndingSignalsAsk> endingAsked;
+  if (options.display == zdn::DisplayChoice::Headless) endingAsked.emplace();
+
   zdn::ResetMachine(opening.clock);
   zdn::pc.display = opening.display.get();
   auto writeSnapshot = [&options](const std::string& name) {
@@ -116,5 +124,7 @@ int main(int argc, char** argv) {
   }
   zdn::WriteAll(STDOUT_FILENO, end.standardOutputText);
   if (!end.standardErrorLine.empty()) zdn::WriteAll(STDERR_FILENO, end.standardErrorLine + "\n");
+  endingAsked.reset();
+  zdn::EndBySignalAsked();
   return end.exitCode;
 }
