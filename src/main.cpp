@@ -79,11 +79,9 @@ int main(int argc, char** argv) {
   zdn::DisplayOpening opening = zdn::OpenDisplay(options);
   if (opening.error) return Report(opening.error);
 
-  // Headless runs are the automation's: one that a signal ends (a time limit's SIGTERM) still
-  // ends as every other run does, with its exit snapshot. The other displays give the terminal
-  // or the caller back at once instead.
+  // A time limit's SIGTERM, say, on the display whose row asks for it.
   std::optional<zdn::EndingSignalsAsk> endingAsked;
-  if (options.display == zdn::DisplayChoice::Headless) endingAsked.emplace();
+  if (options.display->signalsAskToEnd) endingAsked.emplace();
 
   zdn::ResetMachine(opening.clock);
   zdn::pc.display = opening.display.get();
