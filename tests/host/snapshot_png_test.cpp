@@ -7,6 +7,7 @@
 #include "displays/render/png_file.h"
 #include "displays/render/renderer.h"
 #include "host/snapshot.h"
+#include "support/run_zdnapp.h"
 
 namespace zdn {
 namespace {
@@ -14,9 +15,7 @@ namespace {
 class SnapshotPngTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() / ("zdn-snapshot-png-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
+    folder_ = testing::FreshFolder();
     for (std::size_t cell = 0; cell < kTextPageBytes; cell += 2) {
       machine_.textPage[cell] = static_cast<std::uint8_t>(cell / 2);
       machine_.textPage[cell + 1] = static_cast<std::uint8_t>(cell / 7);

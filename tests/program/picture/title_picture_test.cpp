@@ -134,13 +134,13 @@ TEST(TitlePictureDecodeTest, FillsTheScreenAndDeliversItsColours) {
 // assets/title.pcx is what its drawing tool draws: a changed drawing that was not written out
 // again, or a picture edited by hand past its drawing, shows here.
 TEST(TitlePictureFileTest, IsReproducedByItsTool) {
-  const auto drawn =
-      std::filesystem::temp_directory_path() / ("zdn-title-" + std::to_string(::getpid()) + ".pcx");
+  const auto folder = testing::FreshFolder();
+  const auto drawn = folder / "title.pcx";
   const std::string command = std::string(DRAW_TITLE) + " " + drawn.string() + " > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(testing::ReadFileBytes(drawn),
             testing::ReadFileBytes(std::filesystem::path(ZDN_SOURCE_DIR) / "assets/title.pcx"));
-  std::filesystem::remove(drawn);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -121,9 +121,7 @@ TEST(ApplicationFileFailureTest, AFailedWriteEndsTheRunAndChangesNothing) {
   applicant.alias.Assign("Nightjar");
   for (const FailureCase& failure : kFailures) {
     SCOPED_TRACE(failure.name);
-    std::string pattern = (fs::temp_directory_path() / "zdn-quest-fail-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
+    const fs::path folder = testing::FreshFolder();
     failure.arrange(folder);
     const std::vector<std::string> before = testing::FolderListing(folder);
 

@@ -88,9 +88,7 @@ struct FaultCase {
 };
 
 TEST(HeaderArtToolTest, RefusesADrawingThatBreaksARuleNamingLineAndColumn) {
-  const fs::path folder =
-      fs::temp_directory_path() / ("zdn-quest-art-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
+  const fs::path folder = testing::FreshFolder();
 
   const ToolRun good = RunTool(folder, Joined(GoodDrawing()));
   ASSERT_EQ(good.exitCode, 0) << good.errors;

@@ -10,6 +10,7 @@
 
 #include "machine/console.h"
 #include "machine/cp437.h"
+#include "support/run_zdnapp.h"
 
 namespace zdn::testing {
 
@@ -70,9 +71,7 @@ std::vector<std::string> FolderListing(const std::filesystem::path& folder) {
 void FolderTest::SetUp() {
   PlatformTest::SetUp();
   previous_ = std::filesystem::current_path();
-  std::string pattern = (std::filesystem::temp_directory_path() / "zdn-quest-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  folder_ = pattern;
+  folder_ = testing::FreshFolder();
   std::filesystem::current_path(folder_);
 }
 

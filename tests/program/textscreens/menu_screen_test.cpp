@@ -78,9 +78,7 @@ TEST_F(DecodedMenu, EachItemBoxHasItsBlankCellAndItsWordAtColumn33) {
 // written out again, or a screen file edited by hand past its drawing, shows here. (The closing
 // screen has no such file: the build draws it.)
 TEST(ScreenFiles, AreReproducedByTheirTool) {
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("zdn-screens-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const auto folder = testing::FreshFolder();
   const std::string command =
       std::string(DRAW_TEXT_SCREENS) + " menu " + (folder / "menu.bin").string();
   ASSERT_EQ(std::system(command.c_str()), 0);
