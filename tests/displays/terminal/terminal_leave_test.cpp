@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/run_zdnapp.h"
 #include "support/shell_command.h"
 #include "support/tmux_session.h"
 
@@ -20,10 +21,7 @@ constexpr char kCreditLine[] = "Coded by:  Dusk Warden [ZaRDoNi/QX";
 class TerminalLeaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int counter = 0;
-    work_ = std::filesystem::temp_directory_path() /
-            ("zdn-leave-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(work_);
+    work_ = FreshFolder();
     std::filesystem::create_directories(work_ / "screens");
     std::filesystem::permissions(work_ / "screens", std::filesystem::perms::owner_all);
     std::ofstream(work_ / "quit.keys") << "Enter\nwait:1500\nUp Enter\n";
