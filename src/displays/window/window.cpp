@@ -123,7 +123,7 @@ void WindowDisplay::StayUntilKeyOrClose(const Machine& machine) {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen_.OutputChanged();
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) screen_.Damaged();
-        screen_.Show(picture_);
+        screen_.Show(picture_, Box{});  // the picture stays as it is
         break;
       default:
         break;
@@ -253,7 +253,7 @@ MachineTime WindowDisplay::ShowIfDue(Machine& machine) {
       RenderMachine(machine, picture_);
     else
       RenderMachine(machine, picture_, *changed);
-    screen_.Show(picture_);
+    screen_.Show(picture_, forced ? std::nullopt : changed);
     shown_.Remember(machine);
     nextShowAllowed_ = machine.clock.WallNow() + screen_.RefreshPeriod() * 7 / 8;
   }
