@@ -34,6 +34,8 @@ CURTAIN_FRAMES = 200  # one line of the picture a vertical retrace
 MENU_CHANGES_PER_SECOND = 1000 / 300 + 1000 / (16 * FRAME_MS)
 RUNS = int(os.environ.get("RUNS", "5"))
 SECONDS_EACH = int(os.environ.get("SECONDS_EACH", "20"))
+# The pictures a page has drawn: the program's page and the bare one both count them.
+SHOWN_PICTURES = "return typeof zdnPage !== 'undefined' ? zdnPage.shownPictures : 0"
 
 
 def weight(page):
@@ -137,10 +139,9 @@ def main():
                 else:
                     driver.get(server.url("index.html?keys=%s.keys" % kind))
                     time.sleep(12)
-                shown = driver.execute_script("return window.zdnPage ? zdnPage.shownPictures : 0")
+                shown = driver.execute_script(SHOWN_PICTURES)
                 tab, whole, resident = cpu_over(driver, SECONDS_EACH)
-                drawn = (driver.execute_script(
-                    "return window.zdnPage ? zdnPage.shownPictures : 0") - shown) / SECONDS_EACH
+                drawn = (driver.execute_script(SHOWN_PICTURES) - shown) / SECONDS_EACH
                 figures[kind].append((100 * tab / SECONDS_EACH, 100 * whole / SECONDS_EACH,
                                       resident, drawn))
         print("CPU over %d runs of %d s (the page's canvas at %d x %d):" % (

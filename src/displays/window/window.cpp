@@ -133,7 +133,9 @@ void WindowDisplay::StayUntilKeyOrClose(const Machine& machine) {
 
 void WindowDisplay::Poll(Machine& machine) {
   looks_.ProgramRan();
-  PumpEvents(machine);
+  // The program looks for a key several times a step: the window system is asked at most
+  // once in a while, as during short waits.
+  if (machine.clock.WallNow() - lastPump_ >= kPumpInterval) PumpEvents(machine);
   ShowIfDue(machine);
   if (ConnectionLost()) PumpEvents(machine);  // the display lost while drawing
 }
@@ -144,7 +146,7 @@ void WindowDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOn
   while (true) {
     const MachineTime wall = machine.clock.WallNow();
     machine.clock.AdvanceTo(std::min(wall, deadline));
-    if (pumpNow || wall - lastPump_ >= kPumpInterval) PumpEvents(machine);
+    if (pumpNow || wall - lastPump_ >= kPumpInterval) PumpEvents(machine, pumpNow);
     if (wakeOnInput && (machine.keyboard.HasCode() || machine.keyboard.BreakRequested())) return;
     const MachineTime lookAgain = ShowIfDue(machine);
     if (ConnectionLost()) PumpEvents(machine);
@@ -156,17 +158,24 @@ void WindowDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOn
     if (rest < kShortestEventWait) {
       std::this_thread::sleep_for(std::chrono::nanoseconds(rest));
     } else {
+      // Rounded up: waking a little late changes nothing that is shown (machine time stops at
+      // the deadline), while waking early costs a second wake.
+      const MachineTime wait = std::min(rest, kLongestEventWait);
       SDL_WaitEventTimeout(nullptr,
-                           static_cast<int>(std::min(rest, kLongestEventWait) / Milliseconds(1)));
+                           static_cast<int>((wait + Milliseconds(1) - 1) / Milliseconds(1)));
       pumpNow = true;
     }
   }
 }
 
-void WindowDisplay::PumpEvents(Machine& machine) {
+void WindowDisplay::PumpEvents(Machine& machine, bool justRead) {
   lastPump_ = machine.clock.WallNow();
+  // Each look at the window system's connection is a few system calls: once is enough.
+  if (!justRead && !ConnectionLost()) SDL_PumpEvents();
   SDL_Event event;
-  while (!ConnectionLost() && SDL_PollEvent(&event)) HandleEvent(machine, event);
+  while (!ConnectionLost() &&
+         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    HandleEvent(machine, event);
   if (ConnectionLost()) EndRun(kDisplayLostExitCode, std::string(LostConnectionLine()));
   // A close has no counterpart on DOS: it ends the run at once, whatever the program is doing.
   if (closeRequested_) EndRun(kBreakExitCode, {});

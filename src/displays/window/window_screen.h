@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window itself: the machine's picture at 4:3, sharply scaled, centred on black. The
-// scaling is done here, row by row, so that only rows that changed are scaled and sent again
-// (a blinking cursor costs a few rows), and so that the dots shown are known exactly.
+// scaling is done here, box by box, so that only the cells that changed are scaled and sent
+// again (a blinking cursor costs one cell), and so that the dots shown are known exactly.
 //
 // With a graphics card the picture goes through an SDL renderer that presents with vsync.
 // Without one, OpenGL is never loaded where the window's own surface can be had (an emulated
