@@ -13,11 +13,12 @@
 
 #include "flow/driver.h"
 #include "host/command_line.h"
-#include "host/display_factory.h"
+#include "host/display_registry.h"
 #include "host/host_error.h"
 #include "host/key_script_file.h"
 #include "host/script_player.h"
 #include "host/snapshot.h"
+#include "host/usage_text.h"
 #include "machine/console.h"
 #include "machine/exit_chain.h"
 #include "machine/host_output.h"
@@ -29,7 +30,7 @@ namespace {
 // A host-side failure before the program started: its line, then the usage when it asks for
 // it; the run ends with its status.
 int Report(const zdn::HostError& error) {
-  std::fprintf(stderr, "%s\n", error.Line().c_str());
+  if (!error.message.empty()) std::fprintf(stderr, "%s\n", error.Line().c_str());
   if (error.showUsage) std::fputs(zdn::UsageText().c_str(), stderr);
   return error.exitStatus;
 }

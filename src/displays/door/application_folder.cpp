@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "displays/door/application_folder.h"
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace zdn {
@@ -35,11 +38,37 @@ std::string ApplicationFolderName(std::time_t when, int node, std::string_view a
   return std::string(stamp) + "-node" + std::to_string(node) + "-" + SafeAlias(alias);
 }
 
+std::filesystem::path DefaultApplicationsFolder() {
+  std::filesystem::path data;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+    data = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/')
+      if (const passwd* user = ::getpwuid(::geteuid())) home = user->pw_dir;
+    if (home == nullptr || home[0] != '/') return {};
+    data = std::filesystem::path(home) / ".local" / "share";
+  }
+  return data / "zdnapp" / "applications";
+}
+
 std::string ApplicationFolder::Enter(const std::filesystem::path& base, std::time_t when, int node,
                                      std::string_view alias) {
   std::error_code error;
   std::filesystem::create_directories(base, error);
   if (error) return "cannot make the output folder " + base.string() + ": " + error.message();
+  const int baseFd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (baseFd < 0)
+    return "cannot open the output folder " + base.string() + ": " + std::strerror(errno);
+  struct stat status {};
+  // In another user's folder, names planted in advance could refuse callers or lead files
+  // elsewhere.
+  if (::fstat(baseFd, &status) != 0 || status.st_uid != ::geteuid()) {
+    ::close(baseFd);
+    return "the output folder " + base.string() + " belongs to another user";
+  }
+  ::close(baseFd);
+  base_ = std::filesystem::absolute(base, error);
   startedIn_ = std::filesystem::current_path(error);
   const std::string name = ApplicationFolderName(when, node, alias);
   for (int attempt = 1; attempt <= kTries; ++attempt) {
