@@ -136,18 +136,24 @@ void WindowDisplay::Poll(Machine& machine) {
   // The program looks for a key several times a step: the window system is asked at most
   // once in a while, as during short waits.
   if (machine.clock.WallNow() - lastPump_ >= kPumpInterval) PumpEvents(machine);
-  ShowIfDue(machine);
-  if (ConnectionLost()) PumpEvents(machine);  // the display lost while drawing
+  // The picture is looked at when the program waits, never between its steps, so a half-made
+  // change (the spinner's cursor stepped back onto the glyph it is about to replace) never
+  // shows.
 }
 
 void WindowDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) {
   looks_.ProgramRan();
   bool pumpNow = false;
+  bool slept = false;
   while (true) {
     const MachineTime wall = machine.clock.WallNow();
     machine.clock.AdvanceTo(std::min(wall, deadline));
     if (pumpNow || wall - lastPump_ >= kPumpInterval) PumpEvents(machine, pumpNow);
     if (wakeOnInput && (machine.keyboard.HasCode() || machine.keyboard.BreakRequested())) return;
+    // Woken at the deadline, the program goes on at once and changes the picture at the same
+    // moment (the spinner's next glyph): what it shows then is looked at when it waits next,
+    // without a second wake a frame later.
+    if (wall >= deadline && slept) return;
     const MachineTime lookAgain = ShowIfDue(machine);
     if (ConnectionLost()) PumpEvents(machine);
     if (wall >= deadline) return;
@@ -155,6 +161,7 @@ void WindowDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOn
     const MachineTime rest = std::min(deadline, lookAgain) - machine.clock.WallNow();
     pumpNow = false;
     if (rest <= 0) continue;
+    slept = true;
     if (rest < kShortestEventWait) {
       std::this_thread::sleep_for(std::chrono::nanoseconds(rest));
     } else {

@@ -161,6 +161,8 @@ void WindowScreen::Reveal() {
 void WindowScreen::Close() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  x11_.Close();
+  x11Open_ = false;
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   // The buffers outlive the surface they were attached to.
   wayland_.reset();
@@ -173,6 +175,8 @@ void WindowScreen::Close() {
 
 void WindowScreen::Abandon() {
   if (wayland_ != nullptr) wayland_->Abandon();
+  x11_.Abandon();
+  x11Open_ = false;
   wayland_.reset();
   texture_ = nullptr, renderer_ = nullptr, surface_ = nullptr, window_ = nullptr;
 }
@@ -201,6 +205,7 @@ void WindowScreen::Layout(const Picture& picture) {
   } else {
     surface_ = SDL_GetWindowSurface(window_);
     if (surface_ == nullptr) return;
+    x11Open_ = x11_.Open(window_, surface_);
     outputWidth = surface_->w;
     outputHeight = surface_->h;
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
@@ -310,7 +315,10 @@ void WindowScreen::Present(const Box& drawn) {
     SDL_UpdateWindowSurface(window_);
   } else if (drawn.width > 0 && drawn.height > 0) {
     const SDL_Rect changed{view_.x + drawn.x, view_.y + drawn.y, drawn.width, drawn.height};
-    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+    if (x11Open_)
+      x11_.Present(changed);
+    else
+      SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
   }
 }
 

@@ -22,6 +22,7 @@
 #include "displays/render/picture_scaler.h"
 #include "displays/render/scale.h"
 #include "displays/window/window_wayland_buffers.h"
+#include "displays/window/window_x11_present.h"
 
 namespace zdn {
 
@@ -77,6 +78,8 @@ class WindowScreen {
   SDL_Renderer* renderer_ = nullptr;  // null: the window's surface is drawn on
   SDL_Texture* texture_ = nullptr;    // the picture scaled to `view_`
   SDL_Surface* surface_ = nullptr;    // the window's, owned by SDL
+  X11Present x11_;                    // its changed boxes to the X server, when open
+  bool x11Open_ = false;
   std::unique_ptr<WaylandBuffers> wayland_;
   // What the Wayland back buffer lacks of the picture: what was drawn into the other one last.
   std::optional<Box> waylandBackLacks_;
