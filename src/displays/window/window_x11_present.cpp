@@ -6,6 +6,8 @@
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 
+#include <vector>
+
 namespace zdn {
 namespace {
 
@@ -68,12 +70,23 @@ bool X11Present::Open(SDL_Window* window, SDL_Surface* surface) {
 }
 
 void X11Present::Close() {
+  if (gc_ != nullptr) X().freeGc(static_cast<Display*>(display_), gc_);
+  gc_ = nullptr;
+  Abandon();
+}
+
+void X11Present::Abandon() {
+  // The image is the client's alone; a graphics context of a lost connection is kept to the
+  // end, as freeing it would be a request to a server that is gone.
+  static auto* const abandoned = new std::vector<_XGC*>;  // never destroyed
+  if (gc_ != nullptr) abandoned->push_back(gc_);
   if (image_ != nullptr) {
     image_->data = nullptr;  // the surface's, not the image's
     XDestroyImage(image_);
   }
-  if (gc_ != nullptr) X().freeGc(static_cast<Display*>(display_), gc_);
-  Abandon();
+  gc_ = nullptr;
+  image_ = nullptr;
+  display_ = nullptr;
 }
 
 void X11Present::Present(const SDL_Rect& box) {

@@ -24,7 +24,7 @@ class X11Present {
   bool Open(SDL_Window* window, SDL_Surface* surface);
   void Close();
   // The X connection is gone: nothing more is said to it.
-  void Abandon() { gc_ = nullptr, image_ = nullptr, display_ = nullptr; }
+  void Abandon();
 
   // Sends the surface's box `box` to the window.
   void Present(const SDL_Rect& box);
