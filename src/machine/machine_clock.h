@@ -9,8 +9,7 @@
 
 namespace zdn {
 
-// Exact products of machine time and the clock rates need more than 64 bits after a few hours.
-__extension__ using Wide = __int128;
+class FrameHook;
 
 // Nanoseconds since the machine was switched on.
 using MachineTime = std::int64_t;
@@ -27,13 +26,23 @@ constexpr MachineTime Milliseconds(std::int64_t ms) {
   return ms * 1'000'000;
 }
 
+// a * m / d and its rounded-up form, exact where 64-bit a * m would overflow (after a few
+// hours of machine time), without a 128-bit type, which 32-bit ARM has not: a is split into
+// whole d and a remainder, and (d - 1) * m must fit. Both round toward zero below zero.
+constexpr std::int64_t MulDiv(std::int64_t a, std::int64_t m, std::int64_t d) {
+  return a / d * m + a % d * m / d;
+}
+constexpr std::int64_t MulDivUp(std::int64_t a, std::int64_t m, std::int64_t d) {
+  return a / d * m + (a % d * m + d - 1) / d;
+}
+
 // Index of the scan line (or frame, or timer tick) under way at `t`; line n begins at
 // ScanLineStart(n). The boundaries are computed exactly, so counting them is exact too.
 constexpr std::int64_t ScanLineAt(MachineTime t) {
-  return static_cast<std::int64_t>(static_cast<Wide>(t) * 1007 / 32'000'000);
+  return MulDiv(t, 1007, 32'000'000);
 }
 constexpr MachineTime ScanLineStart(std::int64_t line) {
-  return static_cast<MachineTime>((static_cast<Wide>(line) * 32'000'000 + 1006) / 1007);
+  return MulDivUp(line, 32'000'000, 1007);
 }
 constexpr std::int64_t FrameAt(MachineTime t) {
   return ScanLineAt(t) / kScanLinesPerFrame;
@@ -41,14 +50,18 @@ constexpr std::int64_t FrameAt(MachineTime t) {
 constexpr MachineTime FrameStart(std::int64_t frame) {
   return ScanLineStart(frame * kScanLinesPerFrame);
 }
+// t * 1193182 / (65536 * 10^9) in two steps, each exact: whole timer input cycles, then ticks.
 constexpr std::int64_t TickAt(MachineTime t) {
-  return static_cast<std::int64_t>(static_cast<Wide>(t) * kTimerInputHz /
-                                   (static_cast<Wide>(kTimerDivisor) * 1'000'000'000));
+  return MulDiv(t, kTimerInputHz, 1'000'000'000) / kTimerDivisor;
 }
 constexpr MachineTime TickStart(std::int64_t tick) {
-  const Wide denominator = kTimerInputHz;
-  const Wide numerator = static_cast<Wide>(tick) * kTimerDivisor * 1'000'000'000;
-  return static_cast<MachineTime>((numerator + denominator - 1) / denominator);
+  return MulDivUp(tick * kTimerDivisor, 1'000'000'000, kTimerInputHz);
+}
+
+// The first frame that begins at or after `t`.
+constexpr std::int64_t FirstFrameFrom(MachineTime t) {
+  const std::int64_t frame = FrameAt(t);
+  return FrameStart(frame) == t ? frame : frame + 1;
 }
 
 // The moment the next scan line (or frame) begins, strictly after `t`: a wait that starts
@@ -74,10 +87,18 @@ class MachineClock {
   ClockKind kind() const { return kind_; }
   MachineTime Now() const { return now_; }
 
-  // Moves machine time forward to `t` (never back).
+  // Moves machine time forward to `t` (never back), telling the frame hook when a frame
+  // boundary is crossed.
   void AdvanceTo(MachineTime t) {
-    if (t > now_) now_ = t;
+    if (t <= now_) return;
+    const MachineTime from = now_;
+    now_ = t;
+    if (frameHook_ != nullptr) TellFrameHook(from);
   }
+
+  // What is told of the frames that begin as machine time moves on; null for nothing.
+  void SetFrameHook(FrameHook* hook) { frameHook_ = hook; }
+  FrameHook* frameHook() const { return frameHook_; }
 
   // Real clock: how far the wall clock has gone since the machine was switched on.
   MachineTime WallNow() const;
@@ -92,8 +113,11 @@ class MachineClock {
   void ResumeWall();
 
  private:
+  void TellFrameHook(MachineTime from);
+
   ClockKind kind_;
   MachineTime now_ = 0;
+  FrameHook* frameHook_ = nullptr;
   std::chrono::steady_clock::time_point origin_;
   bool paused_ = false;
   std::chrono::steady_clock::time_point pausedAt_;
