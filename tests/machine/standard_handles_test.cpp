@@ -24,7 +24,7 @@ class ConDisplay final : public Display {
   bool HasOwnInput() const override { return true; }
   void WriteBeforeStart(Machine&, std::string_view text) override { WriteOnPage(text); }
   std::string ReadLineBeforeStart(Machine&, std::size_t capacity) override {
-    return ReadLineAtKeyboard(capacity);
+    return ReadStandardInputAtKeyboard(capacity);
   }
   void Stop(const Machine&) override {}
   bool started = false;
@@ -53,6 +53,18 @@ TEST_F(StandardHandlesOnScreen, BannerAndItsLineUseThePageBeforeTheConsoleStarts
   StartConsole();
   EXPECT_TRUE(display_.started);
   EXPECT_EQ(StartupAttribute(), 0x07);
+}
+
+// The banner's line is DOS's, not the console's: the first answer has no previous line to copy.
+TEST_F(StandardHandlesOnScreen, TheBannersLineIsNoPreviousLineOfTheConsole) {
+  Type("BANNER LINE TEXT\r");
+  EXPECT_EQ(ReadLine(255), "BANNER LINE TEXT");
+  StartConsole();
+  Type("\x04\x06Nightjar\r");  // Ctrl+D, Ctrl+F
+  EXPECT_EQ(ReadLine(255), "Nightjar");
+  // The console's own lines are copied as before.
+  Type("\x04\x04\x06\r");
+  EXPECT_EQ(ReadLine(255), "Nightjar");
 }
 
 TEST_F(StandardHandlesOnScreen, BreakAtTheBannerEndsTheRun) {

@@ -39,6 +39,7 @@ WholeRun RunInSandbox(const Sandbox& sandbox, const RunRequest& request) {
                                       .workFolder = sandbox.Work(),
                                       .runFilesFolder = sandbox.Io(),
                                       .wrapper = request.wrapper,
+                                      .program = request.program,
                                       .inChild = request.inChild});
   return {result.exitCode, result.standardOutput, result.standardError};
 }
