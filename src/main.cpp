@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "displays/recorder/gif_recorder.h"
-#include "flow/driver.h"
 #include "host/command_line.h"
 #include "host/display_registry.h"
 #include "host/host_error.h"
@@ -27,7 +26,8 @@
 #include "machine/exit_chain.h"
 #include "machine/host_output.h"
 #include "machine/machine.h"
-#include "questionnaire/application_file.h"
+#include "program/flow/driver.h"
+#include "program/questionnaire/application_file.h"
 
 namespace {
 
