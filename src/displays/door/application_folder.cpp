@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace zdn {
@@ -15,7 +16,20 @@ constexpr std::size_t kLongestAlias = 32;
 // second gets "-2", and so on.
 constexpr int kTries = 100;
 
+// Kept as a plain array so that a signal handler may read it.
+char entered[PATH_MAX] = {};
+
+void Remember(const std::filesystem::path& path) {
+  const std::string text = path.string();
+  if (text.size() >= sizeof entered) return;
+  std::memcpy(entered, text.c_str(), text.size() + 1);
+}
+
 }  // namespace
+
+const char* EnteredApplicationFolder() {
+  return entered[0] != '\0' ? entered : nullptr;
+}
 
 std::string SafeAlias(std::string_view alias) {
   std::string safe;
@@ -53,6 +67,7 @@ std::string ApplicationFolder::Enter(const std::filesystem::path& base, std::tim
         path_.clear();
         return "cannot enter " + path.string() + ": " + reason;
       }
+      Remember(path_);
       return {};
     }
     if (errno != EEXIST) return "cannot make " + path.string() + ": " + std::strerror(errno);
@@ -79,6 +94,7 @@ void ApplicationFolder::Leave() {
     const int back = ::chdir(startedIn_.c_str());
   ::rmdir(path_.c_str());  // only when empty
   path_.clear();
+  entered[0] = '\0';
 }
 
 }  // namespace zdn

@@ -22,6 +22,10 @@ std::string SafeAlias(std::string_view alias);
 // "20261223-193626-node3-Joe_Caller".
 std::string ApplicationFolderName(std::time_t when, int node, std::string_view alias);
 
+// The folder entered, while the door is in it; for a crash's handler, which takes it away when
+// empty. Async-signal-safe to read; nothing when none.
+const char* EnteredApplicationFolder();
+
 class ApplicationFolder {
  public:
   // Makes the folder under `base` (made too if missing) and enters it; an empty error then.

@@ -28,6 +28,15 @@ constexpr std::int64_t kSlowestBitsPerSecond = 1200;
 // The last bytes of a run (the final page, the modes given back) may take this long to go.
 constexpr std::int64_t kLastBytesTimeout = 2 * kSecond;
 constexpr std::string_view kAskCursor = "\x1b[6n";
+// Input is read this much at a time, and at most this many times before the door looks at
+// its signals and limits and lets the program take the keys.
+constexpr std::size_t kSliceBytes = 4096;
+constexpr int kSlicesAtATime = 16;
+
+const char* SignalName(int signal) {
+  const char* name = sigabbrev_np(signal);
+  return name != nullptr ? name : "?";
+}
 
 std::string OscColour(int ansiIndex, Rgb colour) {
   char text[48];
@@ -62,8 +71,9 @@ DoorDisplay::DoorDisplay(DoorLink link, bool telnet, DoorCaller caller,
       shownPalette_(StandardColours()),
       output_(link_.Output(), telnet),
       limits_(0, caller_.minutesLeft, caller_.idleSeconds) {
-  // From now on a hang-up ends the run through the door, which takes its folder away.
-  CatchHangUpSignals();
+  // From now on a hang-up, or any signal that would end the process, ends the run through the
+  // door, which gives back what it took and takes its folder away.
+  CatchDoorSignals();
 }
 
 DoorDisplay::~DoorDisplay() {
@@ -81,21 +91,37 @@ std::int64_t DoorDisplay::Now() const {
 // ---- input and limits ---------------------------------------------------------------------------
 
 void DoorDisplay::Service(Machine* machine) {
-  if (const int signal = HangUpSignal(); signal != 0)
-    End(kHangUpExitCode, signal == SIGHUP ? "SIGHUP" : "SIGTERM", {});
-  ReadInput();
+  // Input comes in slices of a bound size, each decoded and handed on before the next, and
+  // only so many slices at a time: a caller who floods the door can neither make it keep
+  // more than a slice's events nor keep it from its signals and limits in between.
+  TakeSignal();
+  for (int slice = 0; slice < kSlicesAtATime && ReadSlice(); ++slice) {
+    HandleEvents(machine);
+    TakeSignal();
+  }
   decoder_.Expire(Now(), events_);
   HandleEvents(machine);
   Flush();
   CheckLimits();
 }
 
-void DoorDisplay::ReadInput() {
-  char buffer[4096];
+void DoorDisplay::TakeSignal() {
+  const int signal = CaughtSignal();
+  if (signal == 0) return;
+  if (signal == SIGHUP || signal == SIGTERM)
+    End(kHangUpExitCode, signal == SIGHUP ? "SIGHUP" : "SIGTERM", {});
+  // Any other signal that would have ended the process ends the run as it would have, by its
+  // exit status, but through the door's own end: the caller's modes and the board's
+  // descriptors given back, an empty folder taken away, the end logged.
+  End(128 + signal, std::string("signal ") + SignalName(signal), {});
+}
+
+bool DoorDisplay::ReadSlice() {
+  char buffer[kSliceBytes];
   while (true) {
     const ssize_t got = ::read(link_.Input(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
     if (got == 0) End(kHangUpExitCode, "end of input", {});
     if (got < 0) End(kHangUpExitCode, std::string("read: ") + std::strerror(errno), {});
     std::string_view bytes(buffer, static_cast<std::size_t>(got));
@@ -106,6 +132,7 @@ void DoorDisplay::ReadInput() {
       bytes = data;
     }
     decoder_.Feed(bytes, Now(), events_);
+    return true;
   }
 }
 
@@ -116,7 +143,7 @@ void DoorDisplay::HandleEvents(Machine* machine) {
         limits_.KeyAt(Now());
         if (machine != nullptr)
           machine->keyboard.Push(event.key, KeyOrigin::Display);
-        else
+        else if (earlyKeys_.size() < kKeyboardCapacity)
           earlyKeys_.push_back(event.key);
         break;
       case DoorEvent::Kind::Break:
@@ -290,12 +317,17 @@ void DoorDisplay::SendProtocol(std::string_view bytes) {
 void DoorDisplay::Flush() {
   if (const std::optional<std::string> broken = output_.Flush(); broken && !stopped_)
     End(kHangUpExitCode, *broken, {});
+  // What was left out for want of room is made good by a frame drawn anew.
+  if (output_.TakeOverflow()) {
+    writer_.Forget();
+    dirty_ = true;
+  }
 }
 
 void DoorDisplay::Sleep(std::int64_t timeoutNs) {
   pollfd polled[3] = {{link_.Input(), POLLIN, 0},
                       {link_.Output(), static_cast<short>(output_.Empty() ? 0 : POLLOUT), 0},
-                      {HangUpDescriptor(), POLLIN, 0}};
+                      {CaughtSignalDescriptor(), POLLIN, 0}};
   const nfds_t count = polled[2].fd >= 0 ? 3 : 2;
   if (timeoutNs == kNever) {
     ::ppoll(polled, count, nullptr, nullptr);

@@ -60,7 +60,10 @@ class DoorDisplay final : public Display {
   void AskTerminal();
   void WaitForReports(int reports, std::int64_t timeoutNs);
   void Service(Machine* machine);
-  void ReadInput();
+  // Ends the run when a signal has come.
+  void TakeSignal();
+  // Reads and decodes one slice of input; false when none was waiting.
+  bool ReadSlice();
   void HandleEvents(Machine* machine);
   void CheckLimits();
   [[noreturn]] void End(int code, const std::string& why, std::string_view message);
