@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "host/message_text.h"
+#include "machine/message_text.h"
 #include "zdnapp_version.h"
 
 namespace zdn {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "host/message_text.h"
+#include "machine/message_text.h"
 #include "machine/cp437.h"
 
 namespace zdn {

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstring>
 
+#include "machine/message_text.h"
+
 namespace zdn {
 namespace {
 
@@ -18,6 +20,10 @@ constexpr int kTries = 100;
 
 // Kept as a plain array so that a signal handler may read it.
 char entered[PATH_MAX] = {};
+
+std::string Shown(const std::filesystem::path& path) {
+  return PrintableText(path.native(), 200);
+}
 
 void Remember(const std::filesystem::path& path) {
   const std::string text = path.string();
@@ -53,7 +59,7 @@ std::string ApplicationFolder::Enter(const std::filesystem::path& base, std::tim
                                      std::string_view alias) {
   std::error_code error;
   std::filesystem::create_directories(base, error);
-  if (error) return "cannot make the output folder " + base.string() + ": " + error.message();
+  if (error) return "cannot make the output folder " + Shown(base) + ": " + error.message();
   startedIn_ = std::filesystem::current_path(error);
   const std::string name = ApplicationFolderName(when, node, alias);
   for (int attempt = 1; attempt <= kTries; ++attempt) {
@@ -65,14 +71,14 @@ std::string ApplicationFolder::Enter(const std::filesystem::path& base, std::tim
         const std::string reason = std::strerror(errno);
         ::rmdir(path.c_str());
         path_.clear();
-        return "cannot enter " + path.string() + ": " + reason;
+        return "cannot enter " + Shown(path) + ": " + reason;
       }
       Remember(path_);
       return {};
     }
-    if (errno != EEXIST) return "cannot make " + path.string() + ": " + std::strerror(errno);
+    if (errno != EEXIST) return "cannot make " + Shown(path) + ": " + std::strerror(errno);
   }
-  return "cannot make a folder for the application in " + base.string();
+  return "cannot make a folder for the application in " + Shown(base);
 }
 
 std::optional<ApplicationFolder::Written> ApplicationFolder::Application() const {
