@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "displays/door/application_folder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "machine/message_text.h"
+#include "machine/text_file.h"
 
 namespace zdn {
 namespace {
@@ -55,28 +61,94 @@ std::string ApplicationFolderName(std::time_t when, int node, std::string_view a
   return std::string(stamp) + "-node" + std::to_string(node) + "-" + SafeAlias(alias);
 }
 
+namespace {
+
+// "20261223-193626-node3-...": a name this door gives its folders.
+bool IsApplicationFolderName(std::string_view name) {
+  auto digits = [&](std::size_t from, std::size_t count) {
+    return name.size() >= from + count &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(from),
+                       name.begin() + static_cast<std::ptrdiff_t>(from + count),
+                       [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return digits(0, 8) && name.size() > 20 && name[8] == '-' && digits(9, 6) &&
+         name.substr(15, 5) == "-node";
+}
+
+// The leftovers of doors that were killed (SIGKILL, a power cut): the temporaries of their
+// application files and then their folders, when empty. A running door holds a lock on its
+// folder, so that none is taken from under it.
+void SweepStaleFolders(int base) {
+  const int listed = ::dup(base);
+  DIR* folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
+  if (folder == nullptr) {
+    if (listed >= 0) ::close(listed);
+    return;
+  }
+  while (const dirent* entry = ::readdir(folder)) {
+    if (!IsApplicationFolderName(entry->d_name)) continue;
+    const int fd = ::openat(base, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      RemoveStaleTemporariesIn(::dup(fd), "-APP.ZDN");
+      ::unlinkat(base, entry->d_name, AT_REMOVEDIR);  // only when empty
+    }
+    ::close(fd);
+  }
+  ::closedir(folder);
+}
+
+}  // namespace
+
+ApplicationFolder::~ApplicationFolder() {
+  if (held_ >= 0) ::close(held_);
+}
+
 std::string ApplicationFolder::Enter(const std::filesystem::path& base, std::time_t when, int node,
                                      std::string_view alias) {
   std::error_code error;
   std::filesystem::create_directories(base, error);
   if (error) return "cannot make the output folder " + Shown(base) + ": " + error.message();
+  const int baseFd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (baseFd < 0)
+    return "cannot open the output folder " + Shown(base) + ": " + std::strerror(errno);
+  struct stat status {};
+  // In another user's folder, names planted in advance could refuse callers or lead files
+  // elsewhere.
+  if (::fstat(baseFd, &status) != 0 || status.st_uid != ::geteuid()) {
+    ::close(baseFd);
+    return "the output folder " + Shown(base) + " belongs to another user";
+  }
+  SweepStaleFolders(baseFd);
+  ::close(baseFd);
   startedIn_ = std::filesystem::current_path(error);
   const std::string name = ApplicationFolderName(when, node, alias);
   for (int attempt = 1; attempt <= kTries; ++attempt) {
     const std::filesystem::path path =
         base / (attempt == 1 ? name : name + "-" + std::to_string(attempt));
-    if (::mkdir(path.c_str(), 0750) == 0) {
-      path_ = std::filesystem::absolute(path, error);
-      if (::chdir(path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        ::rmdir(path.c_str());
-        path_.clear();
-        return "cannot enter " + Shown(path) + ": " + reason;
-      }
-      Remember(path_);
-      return {};
+    if (::mkdir(path.c_str(), 0750) != 0) {
+      if (errno == EEXIST) continue;
+      return "cannot make " + Shown(path) + ": " + std::strerror(errno);
     }
-    if (errno != EEXIST) return "cannot make " + Shown(path) + ": " + std::strerror(errno);
+    // Held for the whole run. Another door's sweep may have taken the folder, still empty,
+    // between its making and the lock: then the next name.
+    const int held = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat made {};
+    if (held < 0 || ::flock(held, LOCK_EX) != 0 || ::fstat(held, &made) != 0 ||
+        made.st_nlink == 0) {
+      if (held >= 0) ::close(held);
+      continue;
+    }
+    if (::fchdir(held) != 0) {
+      const std::string reason = std::strerror(errno);
+      ::close(held);
+      ::rmdir(path.c_str());
+      return "cannot enter " + Shown(path) + ": " + reason;
+    }
+    held_ = held;
+    path_ = std::filesystem::absolute(path, error);
+    Remember(path_);
+    return {};
   }
   return "cannot make a folder for the application in " + Shown(base);
 }
@@ -101,6 +173,7 @@ void ApplicationFolder::Leave() {
   ::rmdir(path_.c_str());  // only when empty
   path_.clear();
   entered[0] = '\0';
+  if (held_ >= 0) ::close(std::exchange(held_, -1));
 }
 
 }  // namespace zdn

@@ -28,7 +28,12 @@ const char* EnteredApplicationFolder();
 
 class ApplicationFolder {
  public:
-  // Makes the folder under `base` (made too if missing) and enters it; an empty error then.
+  ApplicationFolder() = default;
+  ~ApplicationFolder();
+  ApplicationFolder(const ApplicationFolder&) = delete;
+  ApplicationFolder& operator=(const ApplicationFolder&) = delete;
+  // Makes the folder under `base` (made too if missing), after taking away what killed doors
+  // left there, and enters it; an empty error then. `base` must be this user's own folder.
   std::string Enter(const std::filesystem::path& base, std::time_t when, int node,
                     std::string_view alias);
   // The application file, when one was written: its name and size.
@@ -43,6 +48,7 @@ class ApplicationFolder {
  private:
   std::filesystem::path path_;
   std::filesystem::path startedIn_;
+  int held_ = -1;  // the folder, open and locked while the door is in it
 };
 
 }  // namespace zdn
