@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
            "zdnapp: out of memory"};
   }
 
+  opening.display->NoteEnd(end.exitCode, end.standardErrorLine);
   opening.display->Stop(zdn::pc);
   // After a snapshot that could not be written, the exit snapshot would most likely fail the
   // same way: its message would only repeat the first.

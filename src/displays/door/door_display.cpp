@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "displays/door/door_display.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -340,6 +341,11 @@ void DoorDisplay::Sleep(std::int64_t timeoutNs) {
 
 // ---- the end ------------------------------------------------------------------------------------
 
+void DoorDisplay::NoteEnd(int exitCode, std::string_view standardErrorLine) {
+  programExitCode_ = exitCode;
+  errorLine_ = standardErrorLine;
+}
+
 void DoorDisplay::Stop(const Machine& machine) {
   if (stopped_) return;
   stopped_ = true;
@@ -367,11 +373,26 @@ void DoorDisplay::Stop(const Machine& machine) {
     }
     folder_->Leave();
   }
+  // The program's line for the standard error goes into the log as a line of its own, with
+  // the time and the node; the standard error itself (the log, or nowhere) gets no copy.
+  if (!errorLine_.empty() && log_->Descriptor() >= 0) {
+    for (std::string_view rest = errorLine_; !rest.empty();) {
+      const std::size_t end = rest.find('\n');
+      if (const std::string_view line = rest.substr(0, end); !line.empty()) log_->Write(line);
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    if (const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC); nowhere >= 0) {
+      ::dup2(nowhere, STDERR_FILENO);
+      ::close(nowhere);
+    }
+  }
   std::string end = "end: ";
-  if (endReason_.empty())
-    end += "the program ended";
-  else
+  if (!endReason_.empty())
     end += endReason_ + " (exit status " + std::to_string(endCode_) + ")";
+  else if (programExitCode_ != 0)
+    end += "the program ended (exit status " + std::to_string(programExitCode_) + ")";
+  else
+    end += "the program ended";
   log_->Write(end + ", " + std::to_string(output_.BytesSent()) + " bytes sent");
 }
 

@@ -52,6 +52,7 @@ class DoorDisplay final : public Display {
   void RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) override;
   void Poll(Machine& machine) override;
   bool HasOwnInput() const override { return true; }
+  void NoteEnd(int exitCode, std::string_view standardErrorLine) override;
   void Stop(const Machine& machine) override;
 
  private:
@@ -90,6 +91,8 @@ class DoorDisplay final : public Display {
   bool begun_ = false, started_ = false, stopped_ = false;
   int endCode_ = 0;  // kHangUpExitCode: the caller is gone, and is sent nothing more
   std::string endReason_;
+  int programExitCode_ = 0;  // as the program ended, where the door did not end it itself
+  std::string errorLine_;
 
   TelnetLayer telnetLayer_;
   DoorKeyDecoder decoder_;
