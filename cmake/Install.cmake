@@ -22,11 +22,22 @@ set(zdn_copyright ${PROJECT_BINARY_DIR}/copyright)
 zdn_write_debian_copyright(${zdn_copyright})
 zdn_write_debian_changelog(${PROJECT_BINARY_DIR}/changelog "${ZDN_MAINTAINER}")
 
-zdn_gzip(${ZDN_MANUAL_PAGE} ${ZDN_MANUAL_PAGE}.gz)
 zdn_gzip(${PROJECT_BINARY_DIR}/changelog ${PROJECT_BINARY_DIR}/changelog.gz)
-add_custom_target(zdn_documents ALL DEPENDS ${ZDN_MANUAL_PAGE}.gz ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_target(zdn_documents ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
 
-install(FILES ${ZDN_MANUAL_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual page's options come from the program's own tables, which write_manual_page
+# links; the web page's build has no manual page.
+if(NOT EMSCRIPTEN)
+  add_custom_command(
+    OUTPUT ${ZDN_MANUAL_PAGE}
+    COMMAND write_manual_page ${ZDN_MANUAL_PAGE_SOURCE} ${ZDN_MANUAL_PAGE}
+    DEPENDS write_manual_page ${ZDN_MANUAL_PAGE_SOURCE}
+    COMMENT "Writing the manual page"
+    VERBATIM)
+  zdn_gzip(${ZDN_MANUAL_PAGE} ${ZDN_MANUAL_PAGE}.gz)
+  add_custom_target(zdn_manual_page ALL DEPENDS ${ZDN_MANUAL_PAGE}.gz)
+  install(FILES ${ZDN_MANUAL_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/assets/zdnapp.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/zdnapp.png

@@ -6,6 +6,8 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/templates/zdnapp_version.h.in
 add_library(zdn_version INTERFACE)
 target_include_directories(zdn_version INTERFACE ${PROJECT_BINARY_DIR}/generated/version)
 
-# The manual page's source carries @PROJECT_VERSION@ where the version goes.
+# The manual page's source carries @PROJECT_VERSION@ where the version goes; the build then
+# puts in the options (Install.cmake).
+set(ZDN_MANUAL_PAGE_SOURCE ${PROJECT_BINARY_DIR}/zdnapp.1.in)
 set(ZDN_MANUAL_PAGE ${PROJECT_BINARY_DIR}/zdnapp.1)
-configure_file(${PROJECT_SOURCE_DIR}/docs/zdnapp.1 ${ZDN_MANUAL_PAGE} @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/docs/zdnapp.1 ${ZDN_MANUAL_PAGE_SOURCE} @ONLY)

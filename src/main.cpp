@@ -13,11 +13,12 @@
 
 #include "flow/driver.h"
 #include "host/command_line.h"
-#include "host/display_factory.h"
+#include "host/display_registry.h"
 #include "host/host_error.h"
 #include "host/key_script_file.h"
 #include "host/script_player.h"
 #include "host/snapshot.h"
+#include "host/usage_text.h"
 #include "machine/console.h"
 #include "machine/exit_chain.h"
 #include "machine/host_output.h"

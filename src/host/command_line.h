@@ -1,42 +1,27 @@
 // SPDX-License-Identifier: MIT
 // The command line. The program itself takes nothing from it; the options only choose how
-// the emulated PC is shown and driven.
+// the emulated PC is shown and driven. The general options are here, each display's own
+// options in its row of the display registry.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
-#include <string>
+#include <span>
 
+#include "host/display_registry.h"
 #include "host/host_error.h"
-#include "machine/display.h"
+#include "host/option.h"
 #include "machine/machine_clock.h"
 
 namespace zdn {
 
-enum class DisplayChoice { Auto, Window, Terminal, Headless, Door };
-
-// How a board runs the door: where the caller is, what the board knows of them, and where the
-// applications go.
-struct DoorOptions {
-  std::optional<std::filesystem::path> dropFile;
-  std::optional<int> node;
-  std::string io = "stdio";  // stdio, fd:N or connect:PORT
-  std::optional<std::filesystem::path> outputDir;
-  std::optional<std::filesystem::path> log;
-  std::optional<int> minutes;  // time left; the drop file's when not given
-  int idleSeconds = 300;       // 0: no limit
-  bool telnet = false;
-  bool local = false;
-};
-
 struct Options {
-  DisplayChoice display = DisplayChoice::Auto;
+  const DisplayRow* display = nullptr;  // the default display when none was chosen
   std::optional<std::filesystem::path> keys;
   std::optional<std::filesystem::path> snapshots;
   std::optional<ClockKind> clock;
-  ColourDepth colours = ColourDepth::Guess;
-  DoorOptions door;
-  bool nearestScaling = false;  // the window: plain nearest-neighbour instead of sharp scaling
+  std::shared_ptr<DisplaySettings> displaySettings;  // what the displays' own options set
   bool help = false;
   bool version = false;
 };
@@ -48,8 +33,9 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// The --help text; it fits an 80-column terminal.
-std::string UsageText();
-std::string VersionText();
+// The general options: those of a run, before the displays' own; then those that show a text
+// instead.
+std::span<const Option<Options>> RunOptions();
+std::span<const Option<Options>> TextOptions();
 
 }  // namespace zdn

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/command_line.h"
+#include "host/usage_text.h"
 #include "support/run_zdnapp.h"
 
 namespace zdn {

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
             "displays/terminal/terminal_layout.h", {false, "displays/render/renderer.h"}, true},
         RuleCase{"displays/door/door_display.cpp", {false, "machine/keyboard.h"}, true},
         RuleCase{"displays/web/web_display.cpp", {true, "emscripten.h"}, true},
-        RuleCase{"displays/window/window.h", {false, "host/display_factory.h"}, false},
+        RuleCase{"displays/window/window.h", {false, "host/display_registry.h"}, false},
         RuleCase{"displays/terminal/terminal_display.cpp", {false, "flow/driver.h"}, false},
         RuleCase{
             "displays/door/door_display.cpp", {false, "displays/terminal/terminal_keys.h"}, false},
@@ -111,10 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"displays/headless/headless.cpp", {false, "textscreens/text_screens.h"}, false},
         RuleCase{"displays/render/renderer.cpp", {false, "machine/colour.h"}, true},
         RuleCase{"displays/render/renderer.cpp", {false, "displays/window/window.h"}, false},
-        // The host: only the factory names a concrete display.
+        // The host: only the display registry names a concrete display.
         RuleCase{"host/snapshot.cpp", {false, "displays/render/png_file.h"}, true},
-        RuleCase{"host/display_factory.cpp", {false, "displays/door/door_display.h"}, true},
-        RuleCase{"host/display_factory.cpp", {false, "displays/web/web_display.h"}, true},
+        RuleCase{"host/display_registry.cpp", {false, "displays/door/door_display.h"}, true},
+        RuleCase{"host/display_registry.cpp", {false, "displays/web/web_display.h"}, true},
+        RuleCase{"host/command_line.cpp", {false, "displays/door/door_settings.h"}, false},
         RuleCase{"host/script_player.cpp", {false, "displays/headless/headless.h"}, false},
         RuleCase{"host/command_line.cpp", {false, "flow/driver.h"}, false},
         // main ties everything together; a folder without a layer is a fault of its own.

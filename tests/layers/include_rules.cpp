@@ -18,7 +18,7 @@ constexpr std::string_view kDriverPart = "flow";
 constexpr std::array<std::string_view, 9> kHostLibraryPrefixes = {
     "SDL", "chafa", "png", "zlib", "term.h", "curses", "ncurses", "X11/", "vterm"};
 
-enum class Layer { Main, Machine, Host, DisplayFactory, Renderer, Display, ProgramPart, Unknown };
+enum class Layer { Main, Machine, Host, DisplayRegistry, Renderer, Display, ProgramPart, Unknown };
 
 struct Place {
   Layer layer = Layer::Unknown;
@@ -38,8 +38,7 @@ Place PlaceOf(std::string_view file) {
   const std::string folder = FolderOf(file);
   if (file == "main.cpp") return {Layer::Main, ""};
   if (folder == "machine") return {Layer::Machine, folder};
-  if (file == "host/display_factory.h" || file == "host/display_factory.cpp")
-    return {Layer::DisplayFactory, folder};
+  if (file == "host/display_registry.cpp") return {Layer::DisplayRegistry, folder};
   if (folder == "host") return {Layer::Host, folder};
   if (folder == "displays/render") return {Layer::Renderer, folder};
   // Every other folder under displays/ is one display: headless, terminal, window, door, web.
@@ -82,7 +81,7 @@ bool MayReach(const Place& place, std::string_view target) {
       return false;
     case Layer::Host:
       return target == "machine" || target == "displays/render";
-    case Layer::DisplayFactory:
+    case Layer::DisplayRegistry:
       return target == "machine" || StartsWith(target, "displays/");
     case Layer::Renderer:
       return target == "machine";
