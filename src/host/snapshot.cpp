@@ -15,9 +15,9 @@
 #include "displays/render/png_file.h"
 #include "displays/render/renderer.h"
 #include "host/file_descriptor.h"
-#include "machine/message_text.h"
 #include "machine/cp437.h"
 #include "machine/ending_signals.h"
+#include "machine/message_text.h"
 
 namespace zdn {
 namespace {
