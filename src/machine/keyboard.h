@@ -29,10 +29,12 @@ std::optional<KeyStroke> KeyByName(std::string_view name);
 enum class KeyOrigin { Display, Script };
 
 // Keys typed at a display wait here until the program takes them. The outside world fills it,
-// so it has a bound: room for any answer pasted at once (the longest line takes 255), and a
-// key beyond it is dropped, as the PC's BIOS dropped one with its buffer full. Keys of a key
-// script are the user's own and not counted.
-inline constexpr std::size_t kKeyboardCapacity = 512;
+// so it has a bound, and a key beyond it is dropped, as the PC's BIOS dropped one with its
+// buffer full. The bound is room for a paste of all the answers at once and then some (a
+// paste of 10,000 characters and the Enter after it, taken in while the program is still
+// busy with the paste's first keys), at a few hundred kilobytes at most. Keys of a key script
+// are the user's own and not counted.
+inline constexpr std::size_t kKeyboardCapacity = 16384;
 
 class Keyboard {
  public:
