@@ -30,7 +30,7 @@ namespace {
 // A host-side failure before the program started: its line, then the usage when it asks for
 // it; the run ends with its status.
 int Report(const zdn::HostError& error) {
-  std::fprintf(stderr, "%s\n", error.Line().c_str());
+  if (!error.message.empty()) std::fprintf(stderr, "%s\n", error.Line().c_str());
   if (error.showUsage) std::fputs(zdn::UsageText().c_str(), stderr);
   return error.exitStatus;
 }

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The closing screen: a double frame of half blocks and shaded bands around the box that tells
-// the applicant where to send the application file.
+// the applicant where to send the application file. This drawing is the page's one source: the
+// build draws it and puts it into the program.
 #include <array>
+#include <string>
 #include <string_view>
 
+#include "questionnaire/application_address.h"
 #include "screen_drawing.h"
 
 namespace zdn::drawing {
@@ -112,31 +115,25 @@ void GreenLeadText(Canvas& canvas, int column, int row, std::string_view text) {
   canvas.Colour(column + 2, column + 2, row, Attribute(kLightGreen));
 }
 
-struct Recipient {
-  std::string_view handle;
-  std::string_view areaCode;
-};
-
-// The members the application file's last line names, in the order this list has always
-// had them.
-constexpr std::array<Recipient, 4> kRecipients = {{
-    {"The Amber Lagoon", "[412]"},
-    {"Velvet Crossroad", "[206]"},
-    {"Quandor", "[703]"},
-    {"Dusk Warden", "[818]"},
-}};
+// The page lists the members the application file's last line names, in the order this list
+// has always had them: the file's first, third, second and fourth.
+constexpr std::array<std::size_t, 4> kListOrder = {0, 2, 1, 3};
+static_assert(kListOrder.size() == kRecipients.size());
 
 }  // namespace
 
 Canvas DrawClosingScreen() {
   Canvas canvas(25);
   DrawFrame(canvas);
-  GreenLeadText(canvas, 9, 7, "Please send the file __-APP.ZDN to one of:");
-  for (std::size_t i = 0; i < kRecipients.size(); ++i) {
+  // The tag goes over the placeholder "__"; the program finds it on the page.
+  GreenLeadText(canvas, 9, 7,
+                "Please send the file __" + std::string(kApplicationNameEnding) + " to one of:");
+  for (std::size_t i = 0; i < kListOrder.size(); ++i) {
     const int row = 9 + static_cast<int>(i);
+    const Recipient& recipient = kRecipients[kListOrder[i]];
     canvas.Put(8, row, kBullet, Attribute(kWhite));
-    GreenLeadText(canvas, 10, row, kRecipients[i].handle);
-    canvas.Text(27, row, kRecipients[i].areaCode, Attribute(kWhite));
+    GreenLeadText(canvas, 10, row, recipient.handle);
+    canvas.Text(27, row, recipient.areaCode, Attribute(kWhite));
   }
   canvas.Text(8, 14, "Boards: Glass Orchard (412) 555-0142, Static Harbour (206) 555-0199",
               Attribute(kWhite));

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// draw_text_screens MENU_FILE CLOSING_FILE
-// Draws the menu and closing screens and writes them as 80-column screen files, the form an
-// ANSI-art editor opens. The files in assets/ came from here; edit the drawing and run it again.
+// draw_text_screens menu|closing FILE
+// Draws the menu or the closing screen and writes it as an 80-column screen file, the form an
+// ANSI-art editor opens. The build draws the closing screen itself; assets/menu.bin came from
+// here (`draw_text_screens menu assets/menu.bin`): edit its drawing and run it again.
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 
 #include "screen_drawing.h"
 
@@ -22,11 +24,12 @@ bool WriteScreen(const char* path, const zdn::drawing::Canvas& canvas) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: draw_text_screens MENU_FILE CLOSING_FILE\n");
+  const std::string_view screen = argc == 3 ? argv[1] : "";
+  if (screen != "menu" && screen != "closing") {
+    std::fprintf(stderr, "usage: draw_text_screens menu|closing FILE\n");
     return 2;
   }
-  const bool written = WriteScreen(argv[1], zdn::drawing::DrawMenuScreen()) &&
-                       WriteScreen(argv[2], zdn::drawing::DrawClosingScreen());
+  const bool written = WriteScreen(argv[2], screen == "menu" ? zdn::drawing::DrawMenuScreen()
+                                                             : zdn::drawing::DrawClosingScreen());
   return written ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "picture/pcx_loader.h"
 #include "picture/title_picture.h"
 #include "questionnaire/applicant_record.h"
+#include "questionnaire/application_address.h"
 #include "questionnaire/courier_application.h"
 #include "questionnaire/writer_application.h"
 #include "textscreens/crunched_screen.h"
@@ -27,8 +28,10 @@ constexpr std::string_view kBanner = "Coded by: Dusk Warden.  Press Enter. ";
 constexpr std::string_view kCreditAfterQuit = "Coded by:  Dusk Warden [ZaRDoNi/QX!]";
 constexpr std::string_view kCreditAfterApplication = "Coded by:  Dusk Warden [ZaRDoNi/QX]";
 
-// Where the applicant's tag goes on the closing page: the first underscore of "__-APP.ZDN".
-constexpr int kTagColumn = 30, kTagRow = 7;
+// Where the applicant's tag goes on the closing page: over the placeholder of the file's name.
+constexpr CellPlace kTagPlace =
+    FindNamePlaceholder(ClosingScreen, Tag::capacity, kApplicationNameEnding);
+static_assert(kTagPlace.row != 0, "the closing page must show the file's name as __-APP.ZDN");
 // The closing page hides the cursor below the page's 25 rows while it waits for its key, and
 // shows it at the start of row 17 while it fades.
 constexpr int kHiddenCursorRow = 32, kFadeCursorRow = 16;
@@ -82,7 +85,7 @@ void UpperCaseInPlace(Tag& tag) {
   ClearScreen();
   pc.textPage = ClosingScreen;
   SetForeground(15);
-  MoveCursor(kTagColumn, kTagRow);
+  MoveCursor(kTagPlace.column, kTagPlace.row);
   UpperCaseInPlace(applicant.tag);
   WriteText(applicant.tag.View());
   IoCheck();

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/display_registry.h"
 #include "machine/message_text.h"
 
 namespace zdn {
@@ -39,16 +40,6 @@ std::optional<std::string> TakeDisplay(Options& options, std::string_view value)
       return std::nullopt;
     }
   return DisplayNames();
-}
-
-std::optional<std::string> TakeHelp(Options& options, std::string_view) {
-  options.help = true;
-  return std::nullopt;
-}
-
-std::optional<std::string> TakeVersion(Options& options, std::string_view) {
-  options.version = true;
-  return std::nullopt;
 }
 
 // "auto (default), window, terminal, headless or door".
@@ -111,8 +102,8 @@ std::span<const Option<Options>> RunOptions() {
 
 std::span<const Option<Options>> TextOptions() {
   static const Option<Options> options[] = {
-      {"--help", "", "show this help and exit", TakeHelp},
-      {"--version", "", "show the version and exit", TakeVersion},
+      {"--help", "", "show this help and exit", TakeFlag<&Options::help>},
+      {"--version", "", "show the version and exit", TakeFlag<&Options::version>},
   };
   return options;
 }

@@ -17,8 +17,8 @@
 #include "displays/headless/headless.h"
 #include "displays/render/picture_scaler.h"
 #include "displays/window/window.h"
-#include "host/command_line.h"
 #include "host/option.h"
+#include "host/options.h"
 
 #ifdef ZDN_DOOR_DISPLAY
 #include "displays/door/door_display.h"
@@ -182,7 +182,7 @@ constexpr DisplayOption kDoorOptions[] = {
     {"--node", "N", "the node number (default: the drop file's)",
      TakeNumber<&DoorSettings::node, 99999>},
     {"--io", "HOW", "stdio (default), fd:N (a socket) or connect:PORT", TakeDoorIo},
-    {"--output-dir", "DIR", "each application in a folder of its own under DIR",
+    {"--output-dir", "DIR", "applications under DIR, your own (default: the data folder)",
      TakePath<&DoorSettings::outputDir>},
     {"--log", "FILE", "add a line for every event to FILE", TakePath<&DoorSettings::log>},
     {"--time", "MIN", "minutes the caller has (default: the drop file's)",
@@ -196,10 +196,11 @@ constexpr DisplayOption kDoorOptions[] = {
 
 DisplayOpening OpenDoor(const Options& options) {
 #ifdef ZDN_DOOR_DISPLAY
-  std::string error;
+  // A door that cannot start has told its caller and its sysop already.
   std::unique_ptr<Display> display =
-      OpenDoorDisplay(static_cast<const DoorSettings&>(*options.displaySettings), error);
-  return RealClock(std::move(display), std::move(error));
+      OpenDoorDisplay(static_cast<const DoorSettings&>(*options.displaySettings));
+  if (!display) return {.error = HostError::DoorStartFailure()};
+  return {.display = std::move(display), .clock = ClockKind::Real};
 #else
   (void)options;
   return {.error = HostError::NoDisplay("this zdnapp is built without the door display")};

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What went wrong on the host's side of a run (the command line, the key script, the display,
-// a snapshot): the one line the user is shown after "zdnapp: ", and the status the run ends
-// with. A default HostError is no error at all.
+// a snapshot): the one line the user is shown after "zdnapp: " (none when the user has been
+// told already), and the status the run ends with. A default HostError is no error at all.
 #pragma once
 
 #include <string>
@@ -14,6 +14,9 @@ namespace zdn {
 inline constexpr int kBadCommandLineExitCode = 2;
 // A requested snapshot could not be written.
 inline constexpr int kSnapshotFailureExitCode = 249;
+// The door could not start (its log, its folder or its connection): the caller has been told
+// in a line and the sysop in the log, so there is nothing more to say.
+inline constexpr int kDoorStartFailureExitCode = 250;
 
 struct HostError {
   std::string message;
@@ -33,6 +36,7 @@ struct HostError {
   static HostError SnapshotFailure(std::string message) {
     return {std::move(message), kSnapshotFailureExitCode};
   }
+  static HostError DoorStartFailure() { return {{}, kDoorStartFailureExitCode}; }
 
   explicit operator bool() const { return exitStatus != 0; }
   // The line as the standard error shows it, without its newline.

@@ -9,12 +9,12 @@
 #include "machine/cp437.h"
 #include "machine/exit_chain.h"
 #include "machine/text_file.h"
+#include "questionnaire/application_address.h"
 #include "questionnaire/header_art.h"
 
 namespace zdn {
 namespace {
 
-constexpr std::string_view kNameEnding = "-APP.ZDN";
 constexpr std::string_view kRefusedInNames = "/\\:*?\"<>|";
 
 // Which answer a line of the file shows.
@@ -52,10 +52,35 @@ struct BoxLine {
 constexpr BoxLine kBoxTop('\xDA', '\xBF');
 constexpr BoxLine kBoxBottom('\xC0', '\xD9');
 
-constexpr std::string_view kUploadLine =
-    "\xC4\xCD"
-    "  Upload to The Amber Lagoon, Quandor, Velvet Crossroad or Dusk Warden "
-    "\xCD\xC4";
+// "─═  Upload to A, B, C or D ═─", naming the recipients in their order, in parts.
+template <typename Append>
+constexpr void UploadLineParts(Append append) {
+  append("\xC4\xCD  Upload to ");
+  for (std::size_t i = 0; i < kRecipients.size(); ++i) {
+    if (i > 0) append(i + 1 == kRecipients.size() ? " or " : ", ");
+    append(kRecipients[i].handle);
+  }
+  append(" \xCD\xC4");
+}
+
+constexpr std::size_t UploadLineSize() {
+  std::size_t size = 0;
+  UploadLineParts([&size](std::string_view part) { size += part.size(); });
+  return size;
+}
+
+struct UploadLine {
+  std::array<char, UploadLineSize()> chars{};
+  constexpr UploadLine() {
+    std::size_t at = 0;
+    UploadLineParts([&](std::string_view part) {
+      for (char c : part) chars[at++] = c;
+    });
+  }
+  constexpr std::string_view View() const { return {chars.data(), chars.size()}; }
+};
+constexpr UploadLine kUploadLineText;
+constexpr std::string_view kUploadLine = kUploadLineText.View();
 static_assert(kUploadLine.size() == 75);
 
 using R = ApplicantRecord;
@@ -182,12 +207,12 @@ std::string ApplicationFileName(const Tag& tag) {
     else
       AppendUtf8(name, Cp437ToUnicode(byte));
   }
-  name += kNameEnding;
+  name += kApplicationNameEnding;
   return name;
 }
 
 void RemoveStaleApplicationFileTemporaries() {
-  RemoveStaleTemporaries(kNameEnding);
+  RemoveStaleTemporaries(kApplicationNameEnding);
 }
 
 void WriteApplicationFile(ApplicantRole role, const ApplicantRecord& applicant) {

@@ -57,5 +57,38 @@ TEST(ClosingScreen, ListsTheFootersRecipientsFirstThirdSecondFourth) {
   }
 }
 
+// The driver writes the tag where the page's placeholder is: found on the page, not given.
+TEST(NamePlaceholder, IsFoundOnThePageWhereverItStands) {
+  const CellPlace onClosingPage = FindNamePlaceholder(ClosingScreen, 2, "-APP.ZDN");
+  EXPECT_EQ(onClosingPage.column, 30);
+  EXPECT_EQ(onClosingPage.row, 7);
+
+  struct Case {
+    const char* name;
+    int column, row;  // where the text goes, 1-based
+    std::string_view text;
+    CellPlace found;
+  };
+  const Case cases[] = {
+      {"ElsewhereOnThePage", 5, 3, "__-APP.ZDN", {5, 3}},
+      {"AtTheEndOfTheLastRow", 71, 25, "__-APP.ZDN", {71, 25}},
+      {"AfterAThirdUnderscore", 20, 4, "___-APP.ZDN", {21, 4}},
+      {"OneUnderscoreOnly", 5, 3, "_-APP.ZDN", {}},
+      {"TheEndingCutByTheRowsEnd", 72, 2, "__-APP.ZDN", {}},
+      {"AnotherEnding", 5, 3, "__-APP.TXT", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextPage page{};
+    for (std::size_t i = 0; i < c.text.size(); ++i) {
+      const std::size_t at = CellOffset(c.column - 1, c.row - 1) + 2 * i;
+      if (at < page.size()) page[at] = static_cast<std::uint8_t>(c.text[i]);
+    }
+    const CellPlace found = FindNamePlaceholder(page, 2, "-APP.ZDN");
+    EXPECT_EQ(found.column, c.found.column);
+    EXPECT_EQ(found.row, c.found.row);
+  }
+}
+
 }  // namespace
 }  // namespace zdn

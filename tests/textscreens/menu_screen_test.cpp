@@ -74,20 +74,18 @@ TEST_F(DecodedMenu, EachItemBoxHasItsBlankCellAndItsWordAtColumn33) {
   }
 }
 
-// The screen files in assets/ are what the drawing tool draws: a changed drawing that was not
-// written out again, or a screen file edited by hand past its drawing, shows here.
+// The menu's screen file in assets/ is what its drawing draws: a changed drawing that was not
+// written out again, or a screen file edited by hand past its drawing, shows here. (The closing
+// screen has no such file: the build draws it.)
 TEST(ScreenFiles, AreReproducedByTheirTool) {
   const auto folder =
       std::filesystem::temp_directory_path() / ("zdn-screens-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
-  const std::string command = std::string(DRAW_TEXT_SCREENS) + " " +
-                              (folder / "menu.bin").string() + " " +
-                              (folder / "closing.bin").string();
+  const std::string command =
+      std::string(DRAW_TEXT_SCREENS) + " menu " + (folder / "menu.bin").string();
   ASSERT_EQ(std::system(command.c_str()), 0);
-  for (const char* name : {"menu.bin", "closing.bin"})
-    EXPECT_EQ(testing::ReadFileBytes(folder / name),
-              testing::ReadFileBytes(std::filesystem::path(ZDN_SOURCE_DIR) / "assets" / name))
-        << name;
+  EXPECT_EQ(testing::ReadFileBytes(folder / "menu.bin"),
+            testing::ReadFileBytes(std::filesystem::path(ZDN_SOURCE_DIR) / "assets" / "menu.bin"));
   std::filesystem::remove_all(folder);
 }
 

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -59,6 +61,20 @@ std::string ApplicationFolderName(std::time_t when, int node, std::string_view a
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   return std::string(stamp) + "-node" + std::to_string(node) + "-" + SafeAlias(alias);
+}
+
+std::filesystem::path DefaultApplicationsFolder() {
+  std::filesystem::path data;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+    data = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/')
+      if (const passwd* user = ::getpwuid(::geteuid())) home = user->pw_dir;
+    if (home == nullptr || home[0] != '/') return {};
+    data = std::filesystem::path(home) / ".local" / "share";
+  }
+  return data / "zdnapp" / "applications";
 }
 
 namespace {
@@ -121,6 +137,7 @@ std::string ApplicationFolder::Enter(const std::filesystem::path& base, std::tim
   }
   SweepStaleFolders(baseFd);
   ::close(baseFd);
+  base_ = std::filesystem::absolute(base, error);
   startedIn_ = std::filesystem::current_path(error);
   const std::string name = ApplicationFolderName(when, node, alias);
   for (int attempt = 1; attempt <= kTries; ++attempt) {

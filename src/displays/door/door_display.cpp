@@ -28,6 +28,9 @@ constexpr std::int64_t kRoundTripTimeout = 3 * kSecond;
 constexpr std::int64_t kSlowestBitsPerSecond = 1200;
 // The last bytes of a run (the final page, the modes given back) may take this long to go.
 constexpr std::int64_t kLastBytesTimeout = 2 * kSecond;
+// After them, how long the caller's last bytes (a terminal answers the last commands) are read
+// and dropped before the connection is closed; a caller who has hung up has nothing more.
+constexpr std::int64_t kEndOfCallDrain = 1 * kSecond;
 constexpr std::string_view kAskCursor = "\x1b[6n";
 // Input is read this much at a time, and at most this many times before the door looks at
 // its signals and limits and lets the program take the keys.
@@ -363,6 +366,7 @@ void DoorDisplay::Stop(const Machine& machine) {
     Send(last);
     output_.FlushFor(kLastBytesTimeout);
   }
+  link_.EndCall(endCode_ == kHangUpExitCode ? 0 : kEndOfCallDrain);
   link_.GiveBack();
   if (folder_) {
     if (const auto written = folder_->Application()) {

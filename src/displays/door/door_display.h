@@ -118,7 +118,8 @@ class DoorDisplay final : public Display {
   std::string shownNotice_;
 };
 
-// The door, or why there is none.
-std::unique_ptr<Display> OpenDoorDisplay(const DoorSettings& settings, std::string& error);
+// The door; none when it cannot start, the caller and the sysop told why (the reason in the
+// log, or in the system log when the log is what failed).
+std::unique_ptr<Display> OpenDoorDisplay(const DoorSettings& settings);
 
 }  // namespace zdn

@@ -49,7 +49,9 @@ void DoorDisplay::AskTerminal() {
   decoder_.SetUtf8(terminal_.Utf8());
   std::string connection = link_.IsSocket() ? "socket" : (link_.IsTerminal() ? "pty" : "pipes");
   if (telnet_) connection += " with telnet";
-  log_->Write("start: " + connection + "; " + terminal_.Describe(rows_));
+  std::string start = "start: " + connection + "; " + terminal_.Describe(rows_);
+  if (folder_) start += "; applications go under " + folder_->Base().string();
+  log_->Write(start);
   asked_ = true;
 }
 

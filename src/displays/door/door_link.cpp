@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 
@@ -124,7 +126,8 @@ DoorLink::DoorLink(DoorLink&& other) noexcept
       output_(other.output_),
       socket_(other.socket_),
       terminal_(other.terminal_),
-      owned_(other.owned_) {
+      owned_(other.owned_),
+      ended_(other.ended_) {
   other.input_ = other.output_ = -1;
   other.owned_ = false;
 }
@@ -164,6 +167,36 @@ void DoorLink::TakeModes() {
 
 void DoorLink::GiveBack() {
   Restore();
+}
+
+void DoorLink::EndCall(std::int64_t drainNs) {
+  if (!socket_ || input_ < 0 || ended_) return;
+  ended_ = true;
+  ::shutdown(output_, SHUT_WR);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point giveUp = Clock::now() + std::chrono::nanoseconds(drainNs);
+  // What has come already is dropped even when there is no time to wait for more; however
+  // much the caller goes on sending, the wait ends on time.
+  constexpr std::size_t kDroppedAtOnce = 64 * 1024;
+  std::size_t droppedLate = 0;
+  char dropped[4096];
+  while (true) {
+    const ssize_t got = ::recv(input_, dropped, sizeof dropped, MSG_DONTWAIT);
+    if (got == 0) return;  // the caller has closed too
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return;
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(giveUp - Clock::now());
+    if (got > 0) {
+      if (left.count() <= 0 && (droppedLate += static_cast<std::size_t>(got)) > kDroppedAtOnce)
+        return;
+      continue;
+    }
+    if (left.count() <= 0) return;
+    pollfd polled{input_, POLLIN, 0};
+    const timespec timeout{static_cast<time_t>(left.count() / 1'000'000'000),
+                           static_cast<long>(left.count() % 1'000'000'000)};
+    ::ppoll(&polled, 1, &timeout, nullptr);
+  }
 }
 
 }  // namespace zdn

@@ -5,6 +5,7 @@
 // as it was on every way out, a crash included.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ class DoorLink {
   // The modes and descriptor flags as they were found. Safe to call twice, and in a signal
   // handler.
   void GiveBack();
+  // The end of a call on a socket: after what was sent, the caller is told the door has no
+  // more to say (a FIN), and what the caller still sends is read and dropped for up to
+  // `drainNs` or until the caller closes too. A socket closed with bytes unread is reset, and
+  // the caller's terminal reports an error where the call simply ended. Nothing on a pty or
+  // pipes; once only.
+  void EndCall(std::int64_t drainNs);
 
  private:
   DoorLink() = default;
@@ -39,6 +46,7 @@ class DoorLink {
   bool socket_ = false;
   bool terminal_ = false;
   bool owned_ = false;  // the descriptors are the door's to close
+  bool ended_ = false;
 };
 
 }  // namespace zdn

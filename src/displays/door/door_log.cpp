@@ -2,6 +2,7 @@
 #include "displays/door/door_log.h"
 
 #include <fcntl.h>
+#include <syslog.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,6 +53,20 @@ void DoorLog::Write(std::string_view event) const {
   line += '\n';
   // One write, so that a line is never split by another node's.
   [[maybe_unused]] const ssize_t written = ::write(fd_, line.data(), line.size());
+}
+
+void DoorLog::WriteSurely(std::string_view event) const {
+  if (fd_ >= 0) return Write(event);
+  // The system log is shared by everything on the machine: a line of ours is kept short there.
+  constexpr std::size_t kLongestSystemLogLine = 1000;
+  std::string line = "node " + std::to_string(node_) + " " + (alias_.empty() ? "-" : alias_) + ": ";
+  line += event;
+  if (line.size() > kLongestSystemLogLine) line.resize(kLongestSystemLogLine);
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  ::openlog("zdnapp", LOG_PID, LOG_USER);
+  ::syslog(LOG_ERR, "%s", line.c_str());
+  ::closelog();
 }
 
 }  // namespace zdn

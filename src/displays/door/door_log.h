@@ -27,6 +27,9 @@ class DoorLog {
   // "2026-12-23 19:36:26 node 3 pid 4711 Joe Caller: <event>\n"; nothing without a log. The
   // alias and the event with control characters and bytes that are no UTF-8 as \xNN.
   void Write(std::string_view event) const;
+  // The event into the log, or into the system log (syslog, as "zdnapp[4711]: node 3 Joe
+  // Caller: <event>") when there is none: for what the sysop must learn even then.
+  void WriteSurely(std::string_view event) const;
 
  private:
   int fd_ = -1;

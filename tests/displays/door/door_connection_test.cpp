@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The connections a board hands over, as the board makes them: an inherited socket (fd:N) and
 // a server on 127.0.0.1 that the door connects to (connect:PORT). Neither gets a telnet byte,
-// and a caller that stops reading does not stop the door from ending.
+// a caller that stops reading does not stop the door from ending, and a call ends with the
+// door's end of file, never a reset.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -64,6 +67,60 @@ std::string Converse(int fd, std::chrono::milliseconds howLong) {
       [[maybe_unused]] const ssize_t written = ::write(fd, "\x1b[25;80R", 8);
   }
   return received;
+}
+
+// A caller whose terminal answers as SyncTERM does: a CTerm with pixels and palette changes,
+// 25 rows, code page 437, and a new size report whenever its status line comes back (CSI 1$~),
+// which is the last thing the door sends. Reads until the door's end of file; whether the
+// connection ended cleanly, or was reset with the caller's last bytes unread.
+struct CallEnd {
+  std::string received;
+  bool endOfFile = false;
+  int error = 0;
+};
+
+CallEnd CallAsSyncTerm(int fd) {
+  CallEnd end;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::size_t scanned = 0;
+  int reports = 0;  // the first tells the encoding (a UTF-8 space moved it 3 columns on)
+  while (std::chrono::steady_clock::now() < giveUp) {
+    pollfd polled{fd, POLLIN, 0};
+    if (::poll(&polled, 1, 50) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) {
+      end.endOfFile = true;
+      break;
+    }
+    if (got < 0) {
+      end.error = errno;
+      break;
+    }
+    end.received.append(buffer, static_cast<std::size_t>(got));
+    auto answer = [fd](std::string_view bytes) {
+      [[maybe_unused]] const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    };
+    // Each question answered once, however the door's writes split it.
+    for (std::size_t at; (at = end.received.find("\x1b[", scanned)) != std::string::npos;) {
+      const std::string_view rest = std::string_view(end.received).substr(at);
+      const std::string_view questions[] = {"\x1b[c", "\x1b[<c", "\x1b[6n", "\x1b[1$~"};
+      const std::string_view answers[] = {
+          "\x1b[=67;84;101;114;109;1;332c", "\x1b[<0;1;2;3;4;5;6;7;8c",
+          reports == 0 ? "\x1b[1;4R" : "\x1b[25;80R", "\x1b[24;80R"};  // its size, row 25 covered
+      bool partial = false;
+      for (std::size_t i = 0; i < std::size(questions); ++i) {
+        if (rest.starts_with(questions[i])) {
+          answer(answers[i]);
+          if (i == 2) ++reports;
+        } else if (questions[i].starts_with(rest))
+          partial = true;
+      }
+      if (partial) break;
+      scanned = at + 1;
+    }
+  }
+  return end;
 }
 
 int WaitForExit(pid_t child) {
@@ -119,6 +176,44 @@ TEST(DoorConnectionTest, ACallerWhoStopsReadingStillMeetsTheIdleLimit) {
   // From now on nothing is read: the door's writes back up, and it must still end by itself.
   EXPECT_EQ(WaitForExit(door), 253);
   ::close(ends[0]);
+}
+
+// Both ways a board hands over a TCP connection: the door connects to the board's server
+// (connect:PORT), or inherits its end (fd:N). The caller's answer to the door's last bytes is
+// read and dropped, and the caller gets the door's end of file.
+TEST(DoorConnectionTest, ACallEndsWithEndOfFileNotAReset) {
+  for (const bool inherited : {false, true}) {
+    SCOPED_TRACE(inherited ? "fd:N" : "connect:PORT");
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 1), 0);
+    ::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length);
+    pid_t door = -1;
+    int caller = -1;
+    if (inherited) {
+      const int doorEnd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      ASSERT_EQ(::connect(doorEnd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+      caller = ::accept(server, nullptr, nullptr);
+      door = StartDoor({"--time=0", "--io=fd:" + std::to_string(doorEnd)}, doorEnd, -1);
+      ::close(doorEnd);
+    } else {
+      door = StartDoor({"--time=0", "--io=connect:" + std::to_string(ntohs(address.sin_port))}, -1,
+                       -1);
+      caller = ::accept(server, nullptr, nullptr);
+    }
+    ASSERT_GE(caller, 0);
+    const CallEnd end = CallAsSyncTerm(caller);
+    ::close(caller);  // as SyncTERM does on the door's end of file
+    EXPECT_EQ(WaitForExit(door), 252);
+    EXPECT_NE(end.received.find("Your time is up"), std::string::npos);
+    EXPECT_NE(end.received.find("\x1b[1$~"), std::string::npos) << "the status line given back";
+    EXPECT_TRUE(end.endOfFile) << "the connection ended with " << std::strerror(end.error);
+    ::close(server);
+  }
 }
 
 }  // namespace
