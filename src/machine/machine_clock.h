@@ -9,9 +9,6 @@
 
 namespace zdn {
 
-// Exact products of machine time and the clock rates need more than 64 bits after a few hours.
-__extension__ using Wide = __int128;
-
 // Nanoseconds since the machine was switched on.
 using MachineTime = std::int64_t;
 inline constexpr MachineTime kNever = std::numeric_limits<MachineTime>::max();
@@ -27,13 +24,23 @@ constexpr MachineTime Milliseconds(std::int64_t ms) {
   return ms * 1'000'000;
 }
 
+// a * m / d and its rounded-up form, exact where 64-bit a * m would overflow (after a few
+// hours of machine time), without a 128-bit type, which 32-bit ARM has not: a is split into
+// whole d and a remainder, and (d - 1) * m must fit. Both round toward zero below zero.
+constexpr std::int64_t MulDiv(std::int64_t a, std::int64_t m, std::int64_t d) {
+  return a / d * m + a % d * m / d;
+}
+constexpr std::int64_t MulDivUp(std::int64_t a, std::int64_t m, std::int64_t d) {
+  return a / d * m + (a % d * m + d - 1) / d;
+}
+
 // Index of the scan line (or frame, or timer tick) under way at `t`; line n begins at
 // ScanLineStart(n). The boundaries are computed exactly, so counting them is exact too.
 constexpr std::int64_t ScanLineAt(MachineTime t) {
-  return static_cast<std::int64_t>(static_cast<Wide>(t) * 1007 / 32'000'000);
+  return MulDiv(t, 1007, 32'000'000);
 }
 constexpr MachineTime ScanLineStart(std::int64_t line) {
-  return static_cast<MachineTime>((static_cast<Wide>(line) * 32'000'000 + 1006) / 1007);
+  return MulDivUp(line, 32'000'000, 1007);
 }
 constexpr std::int64_t FrameAt(MachineTime t) {
   return ScanLineAt(t) / kScanLinesPerFrame;
@@ -41,14 +48,12 @@ constexpr std::int64_t FrameAt(MachineTime t) {
 constexpr MachineTime FrameStart(std::int64_t frame) {
   return ScanLineStart(frame * kScanLinesPerFrame);
 }
+// t * 1193182 / (65536 * 10^9) in two steps, each exact: whole timer input cycles, then ticks.
 constexpr std::int64_t TickAt(MachineTime t) {
-  return static_cast<std::int64_t>(static_cast<Wide>(t) * kTimerInputHz /
-                                   (static_cast<Wide>(kTimerDivisor) * 1'000'000'000));
+  return MulDiv(t, kTimerInputHz, 1'000'000'000) / kTimerDivisor;
 }
 constexpr MachineTime TickStart(std::int64_t tick) {
-  const Wide denominator = kTimerInputHz;
-  const Wide numerator = static_cast<Wide>(tick) * kTimerDivisor * 1'000'000'000;
-  return static_cast<MachineTime>((numerator + denominator - 1) / denominator);
+  return MulDivUp(tick * kTimerDivisor, 1'000'000'000, kTimerInputHz);
 }
 
 // The moment the next scan line (or frame) begins, strictly after `t`: a wait that starts

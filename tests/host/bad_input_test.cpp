@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,19 @@ TEST(BadInputTest, TheBannerLineKeepsWhatTheLineInputKeeps) {
   const auto run = RunZdnapp(
       {.keyScript = "Enter Down Down Enter", .standardInput = std::string(20'000, 'x') + "\n"});
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
+}
+
+TEST(BadInputTest, AKeyScriptPast4GiBIsTooLongRatherThanUnreadable) {
+  // A hole of 5 GiB costs no disk. Where off_t were 32 bits (armhf without 64-bit file
+  // offsets), opening it would fail with EOVERFLOW instead.
+  const auto folder = RunZdnapp({.keyScript = "", .snapshots = false}).workFolder;
+  const auto script = folder / "huge.keys";
+  { std::ofstream{script}; }
+  std::filesystem::resize_file(script, 5ULL << 30);
+  const auto run = RunZdnapp({.keyScript = "", .extraArguments = {"--keys=" + script.string()}});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.standardError,
+            "zdnapp: the key script " + script.string() + " is longer than 1048576 bytes\n");
 }
 
 TEST(BadInputTest, HelpAndVersionThatCannotBeShownEndWithTheError) {

@@ -42,6 +42,17 @@ TEST(MachineClockTest, IndexAndStartAgreeAtEveryBoundary) {
   EXPECT_EQ(TickAt(TickStart(TickAt(tenHours))), TickAt(tenHours));
 }
 
+TEST(MachineClockTest, StaysExactAYearOnAndAtTheEndOfTime) {
+  // Worked out with unbounded integers; the products behind them need more than 64 bits.
+  const MachineTime aYear = 365LL * 24 * 3600 * 1'000'000'000;
+  EXPECT_EQ(ScanLineAt(aYear), 992'398'500'000LL);
+  EXPECT_EQ(ScanLineAt(kNever), 290'247'988'784'773LL);
+  EXPECT_EQ(TickAt(aYear), 574'160'576LL);
+  EXPECT_EQ(TickAt(kNever), 167'925'437'830LL);
+  EXPECT_EQ(ScanLineStart(987'654'321), 31'385'241'580'934LL);
+  EXPECT_EQ(TickStart(987'654'321), 54'247'309'782'628'300LL);
+}
+
 TEST(MachineClockTest, WaitsForTheNextBoundaryAreStrictlyLater) {
   EXPECT_EQ(NextScanLineStart(0), ScanLineStart(1));
   EXPECT_EQ(NextScanLineStart(ScanLineStart(5)), ScanLineStart(6));
