@@ -8,14 +8,17 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "displays/recorder/gif_recorder.h"
 #include "flow/driver.h"
 #include "host/command_line.h"
 #include "host/display_registry.h"
 #include "host/host_error.h"
 #include "host/key_script_file.h"
+#include "host/recording_file.h"
 #include "host/script_player.h"
 #include "host/snapshot.h"
 #include "host/usage_text.h"
@@ -72,6 +75,10 @@ int main(int argc, char** argv) {
     if (const zdn::HostError error = zdn::PrepareSnapshotFolder(*options.snapshots))
       return Report(error);
   }
+  zdn::RecordingFile recordingFile;
+  if (options.record) {
+    if (const zdn::HostError error = recordingFile.Open(*options.record)) return Report(error);
+  }
   zdn::RemoveStaleApplicationFileTemporaries();
 
   zdn::DisplayOpening opening = zdn::OpenDisplay(options);
@@ -79,6 +86,9 @@ int main(int argc, char** argv) {
 
   zdn::ResetMachine(opening.clock);
   zdn::pc.display = opening.display.get();
+  // The recorder sees every frame beside the display, on either clock.
+  std::optional<zdn::GifRecorder> recorder;
+  if (options.record) zdn::pc.clock.SetFrameHook(&recorder.emplace(zdn::pc));
   auto writeSnapshot = [&options](const std::string& name) {
     if (!options.snapshots) return;
     if (const zdn::HostError error =
@@ -103,18 +113,27 @@ int main(int argc, char** argv) {
 
   opening.display->NoteEnd(end.exitCode, end.standardErrorLine);
   opening.display->Stop(zdn::pc);
+  // A run that ended well ends with a failure of its own files; another keeps its own status,
+  // and its own message comes first.
+  auto addFailure = [&end](const zdn::HostError& error) {
+    if (end.exitCode == 0) end.exitCode = error.exitStatus;
+    if (!end.standardErrorLine.empty()) end.standardErrorLine += "\n";
+    end.standardErrorLine += error.Line();
+  };
+  if (recorder) {
+    zdn::pc.clock.SetFrameHook(nullptr);
+    const std::string gif = recorder->Finish(zdn::pc.clock.Now());
+    if (gif.empty())
+      addFailure(recordingFile.CannotWrite(recorder->Error()));
+    else if (const zdn::HostError error = recordingFile.Write(gif))
+      addFailure(error);
+  }
   // After a snapshot that could not be written, the exit snapshot would most likely fail the
   // same way: its message would only repeat the first.
   if (options.snapshots && end.exitCode != zdn::kSnapshotFailureExitCode) {
-    const zdn::HostError error =
-        zdn::WriteSnapshot(*options.snapshots, "exit", zdn::pc, zdn::CurrentAttribute());
-    // A run that ended well ends with the snapshot's failure; another keeps its own status,
-    // and its own message comes first.
-    if (error) {
-      if (end.exitCode == 0) end.exitCode = error.exitStatus;
-      if (!end.standardErrorLine.empty()) end.standardErrorLine += "\n";
-      end.standardErrorLine += error.Line();
-    }
+    if (const zdn::HostError error =
+            zdn::WriteSnapshot(*options.snapshots, "exit", zdn::pc, zdn::CurrentAttribute()))
+      addFailure(error);
   }
   zdn::WriteAll(STDOUT_FILENO, end.standardOutputText);
   if (!end.standardErrorLine.empty()) zdn::WriteAll(STDERR_FILENO, end.standardErrorLine + "\n");

@@ -95,6 +95,8 @@ std::span<const Option<Options>> RunOptions() {
        TakePath<&Options::keys>},
       {"--snapshots", "DIR", "write snapshots of the machine into DIR",
        TakePath<&Options::snapshots>},
+      {"--record", "FILE", "record the run as an animated GIF into FILE",
+       TakePath<&Options::record>},
       {"--clock", "KIND", clockHelp, TakeWord<&Options::clock, kClocks>},
   };
   return options;

@@ -14,6 +14,8 @@ namespace zdn {
 inline constexpr int kBadCommandLineExitCode = 2;
 // A requested snapshot could not be written.
 inline constexpr int kSnapshotFailureExitCode = 249;
+// The recording (--record) could not be written.
+inline constexpr int kRecordingFailureExitCode = 247;
 // The door could not start (its log, its folder or its connection): the caller has been told
 // in a line and the sysop in the log, so there is nothing more to say.
 inline constexpr int kDoorStartFailureExitCode = 250;
@@ -35,6 +37,9 @@ struct HostError {
   }
   static HostError SnapshotFailure(std::string message) {
     return {std::move(message), kSnapshotFailureExitCode};
+  }
+  static HostError RecordingFailure(std::string message) {
+    return {std::move(message), kRecordingFailureExitCode};
   }
   static HostError DoorStartFailure() { return {{}, kDoorStartFailureExitCode}; }
 

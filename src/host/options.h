@@ -18,6 +18,7 @@ struct Options {
   const DisplayRow* display = nullptr;  // the display's row, the default one when none was chosen
   std::optional<std::filesystem::path> keys;
   std::optional<std::filesystem::path> snapshots;
+  std::optional<std::filesystem::path> record;  // the GIF file the run is recorded into
   std::optional<ClockKind> clock;
   std::shared_ptr<DisplaySettings> displaySettings;  // what the displays' own options set
   bool help = false;

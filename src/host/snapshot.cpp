@@ -8,13 +8,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <utility>
 #include <vector>
 
 #include "displays/render/png_file.h"
 #include "displays/render/renderer.h"
 #include "host/file_descriptor.h"
+#include "host/temporary_file.h"
 #include "machine/cp437.h"
 #include "machine/ending_signals.h"
 #include "machine/message_text.h"
@@ -52,47 +52,6 @@ int OpenOwnFolder(const std::filesystem::path& folder, HostError& error) {
 
 HostError CannotWrite(const std::filesystem::path& file, int failure) {
   return HostError::SnapshotFailure("cannot write " + Shown(file) + ": " + std::strerror(failure));
-}
-
-// One file of a snapshot, written under a temporary name that nothing else can hold.
-struct PendingFile {
-  std::string name;
-  std::string temporary;
-};
-
-std::string TemporaryName(const std::string& name) {
-  static std::mt19937 random{std::random_device{}()};
-  static constexpr char kLetters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string temporary = "." + name + ".";
-  for (int i = 0; i < 6; ++i) temporary += kLetters[random() % (sizeof kLetters - 1)];
-  return temporary;
-}
-
-// Creates the temporary (never through a link, never an existing file) and writes `bytes`.
-int WriteTemporary(int folder, PendingFile& file, std::string_view bytes) {
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    file.temporary = TemporaryName(file.name);
-    fd = ::openat(folder, file.temporary.c_str(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    file.temporary.clear();
-    return errno;
-  }
-  int failure = 0;
-  while (!bytes.empty() && failure == 0) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0)
-      failure = written < 0 ? errno : ENOSPC;
-    else
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  if (::close(fd) != 0 && failure == 0) failure = errno;
-  return failure;
 }
 
 }  // namespace

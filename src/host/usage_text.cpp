@@ -18,12 +18,12 @@ constexpr std::string_view kAbout =
 
 constexpr std::string_view kExitStatus =
     "Exit status: 0 after the credit line; 2 for a bad command line or key script;\n"
-    "3 when a key script runs out; 248 when no display could be opened or it was\n"
-    "lost; 249 when a snapshot could not be written; 250 when the door could not\n"
-    "start; 251 when the door's caller hung up; 252 when the caller's time ran out;\n"
-    "253 after too long without a key; 255 after Ctrl+Break, Ctrl+C or a close of\n"
-    "the window; 128+N after signal N; else the run-time error's code, the system's\n"
-    "error number (28 for a full disk).\n";
+    "3 when a key script runs out; 247 when the recording could not be written; 248\n"
+    "when no display could be opened or it was lost; 249 when a snapshot could not\n"
+    "be written; 250 when the door could not start; 251 when the door's caller hung\n"
+    "up; 252 when the caller's time ran out; 253 after too long without a key; 255\n"
+    "after Ctrl+Break, Ctrl+C or a close of the window; 128+N after signal N; else\n"
+    "the run-time error's code, the system's error number (28 for a full disk).\n";
 
 // Where --help starts the options' words: after the longest "--output-dir=DIR" and two blanks.
 constexpr std::size_t kHelpColumn = 20;

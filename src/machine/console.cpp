@@ -103,6 +103,10 @@ void StartConsole() {
   if (pc.display != nullptr) pc.display->Start(pc);
 }
 
+bool ConsoleStarted() {
+  return console.started;
+}
+
 void SetTextMode() {
   pc.mode = VideoMode::Text;
   BlankPage(pc.textPage, kStandardAttribute);

@@ -12,6 +12,8 @@ namespace zdn {
 // Takes StartupAttribute (the attribute under the cursor, blink bit cleared); from now on
 // console writes go to the text page and keys come from the keyboard.
 void StartConsole();
+// Whether the console has started, and with it the machine's picture is on show.
+bool ConsoleStarted();
 
 // Text mode 3: page blank, default colours, cursor at (1,1), CurrentAttribute :=
 // StartupAttribute.

@@ -43,8 +43,10 @@ void BlankPage(TextPage& page, std::uint8_t attribute, int firstRow) {
 void ResetMachine(ClockKind clock) {
   Display* display = pc.display;
   KeySource* script = pc.script;
+  FrameHook* frameHook = pc.clock.frameHook();
   pc = Machine{};
   pc.clock = MachineClock(clock);
+  pc.clock.SetFrameHook(frameHook);
   BlankPage(pc.textPage, kStandardAttribute);
   pc.display = display;
   pc.script = script;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "machine/machine_clock.h"
 
+#include "machine/frame_hook.h"
+
 namespace zdn {
 
 MachineClock::MachineClock(ClockKind kind)
@@ -21,6 +23,10 @@ void MachineClock::ResumeWall() {
   if (!paused_) return;
   paused_ = false;
   origin_ += std::chrono::steady_clock::now() - pausedAt_;
+}
+
+void MachineClock::TellFrameHook(MachineTime from) {
+  if (FirstFrameFrom(from) != FirstFrameFrom(now_)) frameHook_->FramesBegan(from, now_);
 }
 
 void MachineClock::CatchUpWithWall() {

@@ -9,6 +9,8 @@
 
 namespace zdn {
 
+class FrameHook;
+
 // Nanoseconds since the machine was switched on.
 using MachineTime = std::int64_t;
 inline constexpr MachineTime kNever = std::numeric_limits<MachineTime>::max();
@@ -56,6 +58,12 @@ constexpr MachineTime TickStart(std::int64_t tick) {
   return MulDivUp(tick * kTimerDivisor, 1'000'000'000, kTimerInputHz);
 }
 
+// The first frame that begins at or after `t`.
+constexpr std::int64_t FirstFrameFrom(MachineTime t) {
+  const std::int64_t frame = FrameAt(t);
+  return FrameStart(frame) == t ? frame : frame + 1;
+}
+
 // The moment the next scan line (or frame) begins, strictly after `t`: a wait that starts
 // right at a boundary waits for the following one, as polling the status bit does.
 constexpr MachineTime NextScanLineStart(MachineTime t) {
@@ -79,10 +87,18 @@ class MachineClock {
   ClockKind kind() const { return kind_; }
   MachineTime Now() const { return now_; }
 
-  // Moves machine time forward to `t` (never back).
+  // Moves machine time forward to `t` (never back), telling the frame hook when a frame
+  // boundary is crossed.
   void AdvanceTo(MachineTime t) {
-    if (t > now_) now_ = t;
+    if (t <= now_) return;
+    const MachineTime from = now_;
+    now_ = t;
+    if (frameHook_ != nullptr) TellFrameHook(from);
   }
+
+  // What is told of the frames that begin as machine time moves on; null for nothing.
+  void SetFrameHook(FrameHook* hook) { frameHook_ = hook; }
+  FrameHook* frameHook() const { return frameHook_; }
 
   // Real clock: how far the wall clock has gone since the machine was switched on.
   MachineTime WallNow() const;
@@ -97,8 +113,11 @@ class MachineClock {
   void ResumeWall();
 
  private:
+  void TellFrameHook(MachineTime from);
+
   ClockKind kind_;
   MachineTime now_ = 0;
+  FrameHook* frameHook_ = nullptr;
   std::chrono::steady_clock::time_point origin_;
   bool paused_ = false;
   std::chrono::steady_clock::time_point pausedAt_;

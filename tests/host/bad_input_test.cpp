@@ -70,7 +70,8 @@ TEST(BadInputTest, EndsWithAClearLineAndStatus2) {
     EXPECT_EQ(run.standardOutput, "") << "the program did not start";
     const std::string& error = run.standardError;
     EXPECT_NE(error.find(bad.errorStart), std::string::npos) << error.substr(0, 300);
-    EXPECT_LT(error.size(), 2000u) << "a short message";
+    // The usage that follows a bad option is the program's own text, whatever the input was.
+    EXPECT_LT(error.substr(0, error.find("Usage: ")).size(), 2000u) << "a short message";
     EXPECT_EQ(error.find('\x1b'), std::string::npos);
     EXPECT_EQ(error.find('\0'), std::string::npos);
   }

@@ -74,7 +74,7 @@ TEST(ManualPageTest, ListsTheOptionsOfHelpWithTheSameWords) {
   const std::string page = testing::ReadFileBytes(MANUAL_PAGE);
   ASSERT_FALSE(page.empty());
   const auto help = HelpOptions();
-  EXPECT_EQ(help.size(), 17u);
+  EXPECT_EQ(help.size(), 18u);
   EXPECT_EQ(ManualOptions(page), help);
 }
 

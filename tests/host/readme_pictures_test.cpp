@@ -38,5 +38,18 @@ TEST(ReadmePicturesTest, AreTheProgramsOwnSnapshots) {
   ExpectSamePicture(icon, kSource + "/assets/zdnapp.png");
 }
 
+TEST(ReadmePicturesTest, TheTitleRecordingIsTheProgramsOwn) {
+  const std::filesystem::path folder = testing::FreshFolder();
+  const auto run =
+      testing::RunZdnapp({.keyScript = testing::ReadFileBytes(kSource + "/examples/title.keys"),
+                          .extraArguments = {"--record=" + (folder / "title.gif").string()},
+                          .snapshots = false});
+  // The script ends at the menu.
+  ASSERT_EQ(run.exitCode, 3) << run.standardError;
+  EXPECT_TRUE(testing::ReadFileBytes(folder / "title.gif") ==
+              testing::ReadFileBytes(kSource + "/docs/pictures/title.gif"))
+      << "docs/pictures/title.gif is out of date: run scripts/make-pictures";
+}
+
 }  // namespace
 }  // namespace zdn

@@ -15,8 +15,8 @@ constexpr std::array<std::string_view, 5> kProgramParts = {"flow", "questionnair
 constexpr std::string_view kDriverPart = "flow";
 
 // Libraries whose headers stay in the displays and the host, out of the machine.
-constexpr std::array<std::string_view, 9> kHostLibraryPrefixes = {
-    "SDL", "chafa", "png", "zlib", "term.h", "curses", "ncurses", "X11/", "vterm"};
+constexpr std::array<std::string_view, 10> kHostLibraryPrefixes = {
+    "SDL", "chafa", "png", "zlib", "term.h", "curses", "ncurses", "X11/", "vterm", "gif_lib"};
 
 enum class Layer { Main, Machine, Host, DisplayRegistry, Renderer, Display, ProgramPart, Unknown };
 

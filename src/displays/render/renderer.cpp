@@ -112,6 +112,10 @@ void RenderMachine(const Machine& machine, Picture& out) {
 }
 
 void RenderMachine(const Machine& machine, Picture& out, Box area) {
+  RenderMachine(machine, out, area, machine.clock.Now());
+}
+
+void RenderMachine(const Machine& machine, Picture& out, Box area, MachineTime moment) {
   const int top = area.y, bottom = area.y + area.height;
   if (machine.mode == VideoMode::Graphics) {
     RenderGraphics(machine.frameBuffer, machine.dac, out, top, bottom);
@@ -119,8 +123,8 @@ void RenderMachine(const Machine& machine, Picture& out, Box area) {
   }
   const std::optional<CursorPosition> cursor =
       machine.CursorVisible() ? std::optional(machine.cursor) : std::nullopt;
-  RenderText(machine.textPage, machine.dac, cursor, FrameAt(machine.clock.Now()), out,
-             top / kGlyphHeight, (bottom + kGlyphHeight - 1) / kGlyphHeight);
+  RenderText(machine.textPage, machine.dac, cursor, FrameAt(moment), out, top / kGlyphHeight,
+             (bottom + kGlyphHeight - 1) / kGlyphHeight);
 }
 
 Picture RenderMachine(const Machine& machine) {

@@ -46,6 +46,9 @@ Picture RenderMachine(const Machine& machine);
 // The same, drawing only the rows of `out` that hold `area` anew: `out` holds the machine's
 // picture of a moment before, in the same video mode, and differs from it only inside `area`.
 void RenderMachine(const Machine& machine, Picture& out, Box area);
+// The same at `moment` instead of its clock's now: the machine as it showed in that frame, while
+// nothing was written to it since.
+void RenderMachine(const Machine& machine, Picture& out, Box area, MachineTime moment);
 
 // Whether a character with the blink attribute is on the page.
 bool PageHasBlink(const TextPage& page);
