@@ -93,8 +93,13 @@ bool IsApplicationFolderName(std::string_view name) {
 
 // The leftovers of doors that were killed (SIGKILL, a power cut): the temporaries of their
 // application files and then their folders, when empty. A running door holds a lock on its
-// folder, so that none is taken from under it.
+// folder, so that none is taken from under it; and a folder just made, whose door may not
+// hold it yet, is left for a later sweep: otherwise its name could be taken away and made
+// again by a third door, and two doors would share one.
+constexpr std::time_t kYoungestSwept = 60;
+
 void SweepStaleFolders(int base) {
+  const std::time_t now = std::time(nullptr);
   const int listed = ::dup(base);
   DIR* folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
   if (folder == nullptr) {
@@ -105,7 +110,9 @@ void SweepStaleFolders(int base) {
     if (!IsApplicationFolderName(entry->d_name)) continue;
     const int fd = ::openat(base, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    struct stat status {};
+    const bool old = ::fstat(fd, &status) == 0 && status.st_mtime < now - kYoungestSwept;
+    if (old && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       RemoveStaleTemporariesIn(::dup(fd), "-APP.ZDN");
       ::unlinkat(base, entry->d_name, AT_REMOVEDIR);  // only when empty
     }

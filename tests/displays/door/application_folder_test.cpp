@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -93,6 +94,13 @@ TEST_F(OutputFolderTest, TakesAwayWhatKilledDoorsLeftAndNothingElse) {
     fs::create_directory(base_ / name);
   std::ofstream(base_ / killedWhileWriting / ".DW-APP.ZDN.a1B2c3") << "half";
   std::ofstream(base_ / finished / "DW-APP.ZDN") << "whole";
+  // Left a minute ago and more: a folder just made is never swept.
+  const std::string justMade = "20260101-000000-node5-E";
+  fs::create_directory(base_ / justMade);
+  for (const std::string& name : {killedWhileWriting, killedBeforeWriting, running, finished}) {
+    const timespec longAgo[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (base_ / name).c_str(), longAgo, 0), 0);
+  }
   const int held = ::open((base_ / running).c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
@@ -101,10 +109,10 @@ TEST_F(OutputFolderTest, TakesAwayWhatKilledDoorsLeftAndNothingElse) {
   ASSERT_EQ(folder.Enter(base_, 0, 7, "Joe"), "");
   EXPECT_NE(fs::current_path(), startedIn);
   const std::string mine = fs::current_path().filename().string();
-  EXPECT_EQ(Names(), (std::set<std::string>{running, finished, "someone-elses", mine}));
+  EXPECT_EQ(Names(), (std::set<std::string>{running, finished, justMade, "someone-elses", mine}));
   folder.Leave();
   EXPECT_EQ(fs::current_path(), startedIn);
-  EXPECT_EQ(Names(), (std::set<std::string>{running, finished, "someone-elses"}))
+  EXPECT_EQ(Names(), (std::set<std::string>{running, finished, justMade, "someone-elses"}))
       << "an empty folder is taken away at the end";
   ::close(held);
 }
