@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "displays/ansi/cell_encoder.h"
 #include "displays/terminal/terminal_frame.h"
 #include "displays/terminal/terminal_layout.h"
 #include "displays/terminal/terminal_picture.h"
-#include "displays/terminal/terminal_screen.h"
 #include "effects/curtain.h"
 #include "effects/palette_fade.h"
 #include "machine/display.h"
@@ -130,7 +130,7 @@ void BM_Picture(benchmark::State& state) {
   }
 
   // Bytes: a whole frame, then the fade.
-  ScreenEncoder encoder(depth);
+  CellEncoder encoder(LocalTerminalEncoding(depth, Codeset::Utf8));
   std::string bytes;
   RenderPicture(machine, *picture);
   draw->Draw(*picture, area, depth, grid);
@@ -288,7 +288,7 @@ void BM_MenuFadeStep(benchmark::State& state) {
   int steps = 0;
   for (auto _ : state) {
     machine.dac = StandardTextPalette();
-    ScreenEncoder encoder(depth);
+    CellEncoder encoder(LocalTerminalEncoding(depth, Codeset::Utf8));
     std::string frame;
     DrawTextPage(machine, true, depth, TextPageArea(size), grid);
     encoder.Encode(grid, {}, true, frame);

@@ -16,9 +16,15 @@ function(zdn_runnable_path out target)
     string(APPEND emulator "'${word}' ")
   endforeach()
   set(script ${PROJECT_BINARY_DIR}/emulated/${target})
+  # One script for each target, however many tests ask for it.
+  get_property(made GLOBAL PROPERTY ZDN_EMULATED_${target})
+  set(${out} ${script} PARENT_SCOPE)
+  if(made)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY ZDN_EMULATED_${target} TRUE)
   file(GENERATE OUTPUT ${script}
        CONTENT "#!/bin/sh\nexec ${emulator}'$<TARGET_FILE:${target}>' \"$@\"\n"
        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                         WORLD_READ WORLD_EXECUTE)
-  set(${out} ${script} PARENT_SCOPE)
 endfunction()

@@ -85,6 +85,7 @@ zdn_find_test_tool(GoogleBenchmark CMAKE_PACKAGE benchmark TARGETS benchmark::be
 zdn_find_test_tool(libvterm PKG_CONFIG vterm DEBIAN libvterm-dev)
 zdn_find_test_tool(Xlib PKG_CONFIG x11 DEBIAN libx11-dev)
 zdn_find_test_tool(tmux PROGRAM tmux DEBIAN tmux)
+zdn_find_test_tool(screen PROGRAM screen DEBIAN screen)
 zdn_find_test_tool(Xvfb PROGRAM Xvfb DEBIAN xvfb)
 zdn_find_test_tool(valgrind PROGRAM valgrind DEBIAN valgrind)
 # Tools that tests look for as they run, skipping a case without them; looked for here too, so

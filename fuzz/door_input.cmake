@@ -1,2 +1,2 @@
 # SPDX-License-Identifier: MIT
-zdn_add_fuzzer(fuzz_door_input SOURCES door_input_fuzz.cpp LIBS zdn_door_display)
+zdn_add_fuzzer(fuzz_door_input SOURCES door_input_fuzz.cpp LIBS zdn_door_display zdn_ansi)

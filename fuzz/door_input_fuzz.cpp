@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "displays/door/door_keys.h"
+#include "displays/ansi/ansi_keys.h"
 #include "displays/door/telnet.h"
 
 namespace {
 
-using zdn::DoorEvent;
-using zdn::DoorKeyDecoder;
+using zdn::AnsiEvent;
+using zdn::AnsiKeyDecoder;
 using zdn::TelnetLayer;
 
 // Each option answered once, the terminal type asked once.
@@ -29,13 +29,12 @@ void Check(bool holds) {
 struct Decoded {
   std::string data;
   std::string reply;
-  std::vector<DoorEvent> events;
+  std::vector<AnsiEvent> events;
 };
 
 Decoded Run(std::string_view bytes, bool telnet, bool utf8, bool byteByByte) {
   TelnetLayer layer;
-  DoorKeyDecoder decoder;
-  decoder.SetUtf8(utf8);
+  AnsiKeyDecoder decoder(zdn::CallerKeys(utf8));
   Decoded out;
   auto feed = [&](std::string_view read) {
     std::string data;
@@ -60,23 +59,26 @@ Decoded Run(std::string_view bytes, bool telnet, bool utf8, bool byteByByte) {
   return out;
 }
 
-void CheckEvent(const DoorEvent& event) {
+void CheckEvent(const AnsiEvent& event) {
   switch (event.kind) {
-    case DoorEvent::Kind::Key:
+    case AnsiEvent::Kind::Key:
       // A key without a character is one of the table's, or DoorWay's NUL and whatever scan
       // code the terminal sends; a character is never Ctrl+C, DEL or a line feed.
+      Check(event.answer.empty());
       if (event.key.code != 0)
         Check(event.key.scan == 0 && event.key.code != 0x03 && event.key.code != 0x7F &&
               event.key.code != '\n');
       break;
-    case DoorEvent::Kind::Break:
-      Check(event.key == zdn::KeyStroke{});
+    case AnsiEvent::Kind::Break:
+      Check(event.key == zdn::KeyStroke{} && event.answer.empty());
       break;
-    case DoorEvent::Kind::CursorReport:
-      Check(event.row >= 0 && event.column >= 0);
+    case AnsiEvent::Kind::Suspend:
+      Check(false);  // a caller's Ctrl+Z is a key
       break;
-    case DoorEvent::Kind::DeviceAttributes:
-      Check(!event.text.empty() && event.text.size() < 32);
+    case AnsiEvent::Kind::Answer:
+      Check(event.answer.size() >= 3 && event.answer.size() <= 128 && event.answer[0] == '\x1b');
+      if (const auto report = zdn::ReadCursorReport(event.answer))
+        Check(report->row >= 0 && report->column >= 0);
       break;
   }
 }
@@ -91,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(whole.data.size() <= bytes.size());
   Check(whole.events.size() <= bytes.size());
   Check(whole.reply.size() <= kLongestReplies);
-  for (const DoorEvent& event : whole.events) CheckEvent(event);
+  for (const AnsiEvent& event : whole.events) CheckEvent(event);
   if (bytes.size() <= 4096) {
     const Decoded split = Run(bytes, telnet, utf8, true);
     Check(split.data == whole.data);

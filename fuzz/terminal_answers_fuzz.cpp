@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "displays/ansi/ansi_keys.h"
+#include "displays/ansi/page_view.h"
 #include "displays/terminal/terminal_features.h"
-#include "displays/terminal/terminal_keys.h"
 #include "displays/terminal/terminal_layout.h"
 
 namespace {
@@ -38,13 +39,13 @@ void CheckArea(CellArea area, TerminalSize size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 8) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 8, size - 8);
-  KeyDecoder decoder;
-  std::vector<TerminalEvent> events;
+  AnsiKeyDecoder decoder(zdn::LocalTerminalKeys(zdn::Codeset::Utf8));
+  std::vector<AnsiEvent> events;
   decoder.Feed(bytes, 0, events);
-  decoder.Expire(KeyDecoder::kSequenceTimeoutNs, events);
+  decoder.Expire(decoder.Profile().loneEscapeNs, events);
   TerminalFeatures features;
-  for (const TerminalEvent& event : events)
-    if (event.kind == TerminalEvent::Kind::Reply) TakeFeatureReply(event.reply, features);
+  for (const AnsiEvent& event : events)
+    if (event.kind == AnsiEvent::Kind::Answer) TakeFeatureReply(event.answer, features);
   Check(features.cellPixelWidth >= 0 && features.cellPixelWidth <= kLargestCellPixels);
   Check(features.cellPixelHeight >= 0 && features.cellPixelHeight <= kLargestCellPixels);
 
@@ -63,10 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (FitsTextPage(measured)) {
     for (int cursorRow : {-1, 0, kTextRows - 1}) {
-      const CellArea page = TextPageArea(measured, cursorRow);
+      const int top =
+          measured.rows < kTextRows ? ViewTop(measured.rows, cursorRow >= 0, cursorRow, 0) : 0;
+      const CellArea page = TextPageArea(measured, top);
       Check(page.left >= 0 && page.left + kTextColumns <= measured.columns);
-      // One row may be out of sight, never the cursor's.
-      Check(page.top >= -1 && page.top + kTextRows <= measured.rows + 1);
+      // Rows may be out of sight, never the cursor's; a larger terminal has the page whole.
+      if (measured.rows >= kTextRows)
+        Check(page.top >= 0 && page.top + kTextRows <= measured.rows);
+      else
+        Check(page.top <= 0 && page.top + kTextRows >= measured.rows);
       if (cursorRow >= 0) Check(page.top + cursorRow >= 0 && page.top + cursorRow < measured.rows);
     }
   }

@@ -13,20 +13,20 @@
 #include <string_view>
 #include <vector>
 
-#include "displays/terminal/terminal_keys.h"
+#include "displays/ansi/ansi_keys.h"
 
 namespace {
 
-using zdn::KeyDecoder;
-using zdn::TerminalEvent;
-using Events = std::vector<TerminalEvent>;
+using zdn::AnsiEvent;
+using zdn::AnsiKeyDecoder;
+using Events = std::vector<AnsiEvent>;
 
 // An answer longer than this is dropped whole, so reads cut differently may then differ.
 constexpr std::size_t kLongestAnswer = 4096;
 // Fed a byte at a time, an unfinished answer is looked through again at every byte; beyond
 // this length that check costs more fuzzing time than it is worth.
 constexpr std::size_t kLongestByteByByte = 1024;
-constexpr std::int64_t kTimeout = KeyDecoder::kSequenceTimeoutNs;
+constexpr std::int64_t kTimeout = zdn::KeyProfile{}.loneEscapeNs;
 
 // Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del, F1 to F10, F11, F12, Shift+Tab.
 constexpr std::array<std::uint8_t, 23> kScanCodes = {
@@ -42,10 +42,10 @@ void Check(bool holds) {
   if (!holds) std::abort();
 }
 
-void CheckEvent(const TerminalEvent& event) {
+void CheckEvent(const AnsiEvent& event) {
   switch (event.kind) {
-    case TerminalEvent::Kind::Key:
-      Check(event.reply.empty());
+    case AnsiEvent::Kind::Key:
+      Check(event.answer.empty());
       if (event.key.code == 0) {
         Check(std::find(kScanCodes.begin(), kScanCodes.end(), event.key.scan) != kScanCodes.end() ||
               IsAltScan(event.key.scan));
@@ -55,20 +55,20 @@ void CheckEvent(const TerminalEvent& event) {
         Check(event.key.code != 0x03 && event.key.code != 0x1A && event.key.code != 0x7F);
       }
       break;
-    case TerminalEvent::Kind::Reply:
-      Check(!event.reply.empty() && event.reply[0] == '\x1b' &&
-            event.reply.size() <= kLongestAnswer);
+    case AnsiEvent::Kind::Answer:
+      Check(!event.answer.empty() && event.answer[0] == '\x1b' &&
+            event.answer.size() <= kLongestAnswer);
       Check(event.key == zdn::KeyStroke{});
       break;
-    case TerminalEvent::Kind::Break:
-    case TerminalEvent::Kind::Suspend:
-      Check(event.reply.empty() && event.key == zdn::KeyStroke{});
+    case AnsiEvent::Kind::Break:
+    case AnsiEvent::Kind::Suspend:
+      Check(event.answer.empty() && event.key == zdn::KeyStroke{});
       break;
   }
 }
 
 // Feeds `reads` at `now`, one after another, then lets the held bytes' time pass.
-void FeedAndFinish(KeyDecoder& decoder, std::int64_t& now,
+void FeedAndFinish(AnsiKeyDecoder& decoder, std::int64_t& now,
                    const std::vector<std::string_view>& reads, Events& events) {
   for (std::string_view read : reads) {
     decoder.Feed(read, now, events);
@@ -86,7 +86,7 @@ void FeedAndFinish(KeyDecoder& decoder, std::int64_t& now,
 }
 
 Events Whole(std::string_view bytes) {
-  KeyDecoder decoder;
+  AnsiKeyDecoder decoder(zdn::LocalTerminalKeys(zdn::Codeset::Utf8));
   Events events;
   std::int64_t now = 1'000'000'000;
   FeedAndFinish(decoder, now, {bytes}, events);
@@ -102,13 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // All at once.
   const Events whole = Whole(bytes);
   Check(whole.size() <= size);
-  for (const TerminalEvent& event : whole) CheckEvent(event);
+  for (const AnsiEvent& event : whole) CheckEvent(event);
 
   // One byte a read, with no pause between them: the same events.
   if (size <= kLongestByteByByte) {
     std::vector<std::string_view> single;
     for (std::size_t at = 0; at < size; ++at) single.push_back(bytes.substr(at, 1));
-    KeyDecoder decoder;
+    AnsiKeyDecoder decoder(zdn::LocalTerminalKeys(zdn::Codeset::Utf8));
     Events events;
     std::int64_t now = 5'000'000'000;
     FeedAndFinish(decoder, now, single, events);
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Reads of 1 to 8 bytes, each byte's low bits giving the length of the read it starts; a
   // read that starts with a byte whose top bit is set comes after a pause. Each stretch between
   // pauses decodes as if it came alone.
-  KeyDecoder decoder;
+  AnsiKeyDecoder decoder(zdn::LocalTerminalKeys(zdn::Codeset::Utf8));
   Events events;
   Events expected;
   std::int64_t now = 9'000'000'000;
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FeedAndFinish(decoder, now, {}, events);
   Check(events.size() <= size);
-  for (const TerminalEvent& event : events) CheckEvent(event);
+  for (const AnsiEvent& event : events) CheckEvent(event);
   if (comparable) {
     const Events stretch = Whole(bytes.substr(stretchStart));
     expected.insert(expected.end(), stretch.begin(), stretch.end());

@@ -109,6 +109,20 @@ INSTANTIATE_TEST_SUITE_P(
             "displays/door/door_display.cpp", {false, "displays/terminal/terminal_keys.h"}, false},
         RuleCase{"displays/web/web_display.cpp", {false, "host/command_line.h"}, false},
         RuleCase{"displays/headless/headless.cpp", {false, "textscreens/text_screens.h"}, false},
+        // The ANSI layer: for the displays of ANSI devices (the terminal and the door) only;
+        // it reaches the machine and nothing that is one display's own.
+        RuleCase{
+            "displays/terminal/terminal_display.h", {false, "displays/ansi/ansi_keys.h"}, true},
+        RuleCase{"displays/door/door_display.h", {false, "displays/ansi/ansi_keys.h"}, true},
+        RuleCase{"displays/window/window_keys.cpp", {false, "displays/ansi/ansi_keys.h"}, false},
+        RuleCase{"displays/web/web_keys.cpp", {false, "displays/ansi/codeset.h"}, false},
+        RuleCase{"displays/headless/headless.cpp", {false, "displays/ansi/ansi_keys.h"}, false},
+        RuleCase{"host/command_line.cpp", {false, "displays/ansi/codeset.h"}, false},
+        RuleCase{"host/display_registry.cpp", {false, "displays/ansi/ansi_keys.h"}, false},
+        RuleCase{"displays/ansi/ansi_keys.cpp", {false, "machine/cp437.h"}, true},
+        RuleCase{"displays/ansi/ansi_keys.cpp", {true, "langinfo.h"}, true},
+        RuleCase{"displays/ansi/ansi_keys.h", {false, "displays/terminal/terminal_tty.h"}, false},
+        RuleCase{"displays/ansi/codeset.cpp", {false, "displays/door/telnet.h"}, false},
         RuleCase{"displays/render/renderer.cpp", {false, "machine/colour.h"}, true},
         RuleCase{"displays/render/renderer.cpp", {false, "displays/window/window.h"}, false},
         // The host: only the display registry names a concrete display.

@@ -18,7 +18,22 @@ constexpr std::string_view kDriverPart = "flow";
 constexpr std::array<std::string_view, 10> kHostLibraryPrefixes = {
     "SDL", "chafa", "png", "zlib", "term.h", "curses", "ncurses", "X11/", "vterm", "gif_lib"};
 
-enum class Layer { Main, Machine, Host, DisplayRegistry, Renderer, Display, ProgramPart, Unknown };
+enum class Layer {
+  Main,
+  Machine,
+  Host,
+  DisplayRegistry,
+  Renderer,
+  AnsiLayer,
+  Display,
+  ProgramPart,
+  Unknown
+};
+
+// What the displays of ANSI devices share, and the displays that may use it: a terminal and a
+// BBS caller speak the same language; a window, a web page and a headless run do not.
+constexpr std::string_view kAnsiLayer = "displays/ansi";
+constexpr std::array<std::string_view, 2> kAnsiDisplays = {"displays/terminal", "displays/door"};
 
 struct Place {
   Layer layer = Layer::Unknown;
@@ -41,6 +56,7 @@ Place PlaceOf(std::string_view file) {
   if (file == "host/display_registry.cpp") return {Layer::DisplayRegistry, folder};
   if (folder == "host") return {Layer::Host, folder};
   if (folder == "displays/render") return {Layer::Renderer, folder};
+  if (folder == kAnsiLayer) return {Layer::AnsiLayer, folder};
   // Every other folder under displays/ is one display: headless, terminal, window, door, web.
   if (StartsWith(folder, "displays/") && folder.find('/', 9) == std::string::npos)
     return {Layer::Display, folder};
@@ -82,11 +98,14 @@ bool MayReach(const Place& place, std::string_view target) {
     case Layer::Host:
       return target == "machine" || target == "displays/render";
     case Layer::DisplayRegistry:
-      return target == "machine" || StartsWith(target, "displays/");
+      return target == "machine" || (StartsWith(target, "displays/") && target != kAnsiLayer);
     case Layer::Renderer:
+    case Layer::AnsiLayer:
       return target == "machine";
     case Layer::Display:
-      return target == "machine" || target == "displays/render";
+      return target == "machine" || target == "displays/render" ||
+             (target == kAnsiLayer && std::find(kAnsiDisplays.begin(), kAnsiDisplays.end(),
+                                                place.folder) != kAnsiDisplays.end());
     case Layer::ProgramPart:
       return target == "machine" || (place.folder == kDriverPart && IsProgramPart(target));
     case Layer::Unknown:

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "displays/ansi/page_view.h"
 #include "displays/door/door_page.h"
 #include "displays/door/hang_up_signals.h"
 #include "machine/exit_chain.h"
@@ -21,17 +22,11 @@ namespace zdn {
 namespace {
 
 constexpr std::int64_t kSecond = 1'000'000'000;
-// A frame's round trip that takes longer than this, and than the frame takes at 1200 bit/s, is
-// given up (the answer was lost): the next frame goes anyway. Giving up sooner would fill the
-// connection's buffers with frames a slow caller then has to wait through.
-constexpr std::int64_t kRoundTripTimeout = 3 * kSecond;
-constexpr std::int64_t kSlowestBitsPerSecond = 1200;
 // The last bytes of a run (the final page, the modes given back) may take this long to go.
 constexpr std::int64_t kLastBytesTimeout = 2 * kSecond;
 // After them, how long the caller's last bytes (a terminal answers the last commands) are read
 // and dropped before the connection is closed; a caller who has hung up has nothing more.
 constexpr std::int64_t kEndOfCallDrain = 1 * kSecond;
-constexpr std::string_view kAskCursor = "\x1b[6n";
 // Input is read this much at a time, and at most this many times before the door looks at
 // its signals and limits and lets the program take the keys.
 constexpr std::size_t kSliceBytes = 4096;
@@ -141,34 +136,41 @@ bool DoorDisplay::ReadSlice() {
 }
 
 void DoorDisplay::HandleEvents(Machine* machine) {
-  for (const DoorEvent& event : events_) {
+  for (const AnsiEvent& event : events_) {
     switch (event.kind) {
-      case DoorEvent::Kind::Key:
+      case AnsiEvent::Kind::Key:
         limits_.KeyAt(Now());
         if (machine != nullptr)
           machine->keyboard.Push(event.key, KeyOrigin::Display);
         else if (earlyKeys_.size() < kKeyboardCapacity)
           earlyKeys_.push_back(event.key);
         break;
-      case DoorEvent::Kind::Break:
+      case AnsiEvent::Kind::Break:
         limits_.KeyAt(Now());
         if (machine != nullptr)
           machine->keyboard.RequestBreak();
         else
           earlyBreak_ = true;
         break;
-      case DoorEvent::Kind::CursorReport:
-        ++cursorReports_;
-        if (cursorReports_ == 1) terminal_.encodingColumn = event.column;
-        if (cursorReports_ == 2) terminal_.sizeRows = event.row;
-        awaitingReport_ = false;
-        break;
-      case DoorEvent::Kind::DeviceAttributes:
-        terminal_.TakeAttributes(event.text);
+      case AnsiEvent::Kind::Suspend:
+        break;  // a caller's Ctrl+Z is a key (the profile says so); never here
+      case AnsiEvent::Kind::Answer:
+        TakeAnswer(event.answer);
         break;
     }
   }
   events_.clear();
+}
+
+void DoorDisplay::TakeAnswer(std::string_view answer) {
+  if (const auto report = ReadCursorReport(answer)) {
+    ++cursorReports_;
+    if (cursorReports_ == 1) terminal_.encodingColumn = report->column;
+    if (cursorReports_ == 2) terminal_.sizeRows = report->row;
+    pacer_.TakeAnswer();
+  } else if (const auto attributes = ReadDeviceAttributes(answer)) {
+    terminal_.TakeAttributes(*attributes);
+  }
 }
 
 std::string DoorDisplay::Notice() const {
@@ -182,7 +184,7 @@ std::int64_t DoorDisplay::NextTimer() const {
   std::int64_t next = limits_.NextChange(now).value_or(kNever);
   if (const auto giveUp = decoder_.GiveUpAt(); giveUp && *giveUp > now)
     next = std::min(next, *giveUp);
-  if (awaitingReport_) next = std::min(next, std::max(now, reportGivenUpAt_));
+  if (const auto giveUp = pacer_.GiveUpAt()) next = std::min(next, std::max(now, *giveUp));
   return next == kNever ? kNever : next - now;
 }
 
@@ -191,7 +193,8 @@ void DoorDisplay::CheckLimits() {
   const std::int64_t now = Now();
   if (const auto ending = limits_.Reached(now))
     End(ending->exitCode, ending->reason, ending->message);
-  if (awaitingReport_ && now >= reportGivenUpAt_) awaitingReport_ = false;
+  // A lost answer holds the frames up no longer; a late one then counts for nothing.
+  if (pacer_.Waiting() && pacer_.MaySend(now)) pacer_.Forget();
   if (Notice() != shownNotice_) dirty_ = true;
 }
 
@@ -223,7 +226,7 @@ void DoorDisplay::Start(Machine& machine) {
 }
 
 bool DoorDisplay::CanSendFrame() const {
-  return output_.Empty() && !awaitingReport_;
+  return output_.Empty() && !pacer_.Waiting();
 }
 
 void DoorDisplay::Compose(const Machine& machine, std::string& out) {
@@ -246,17 +249,19 @@ void DoorDisplay::Compose(const Machine& machine, std::string& out) {
       out += OscColour(AnsiColourNumber(colour), wanted);
     }
   }
-  DoorCursor cursor{machine.CursorVisible(), machine.cursor.column, machine.cursor.row};
-  // The view keeps the cursor's row in sight; without a cursor it stays where it was.
-  const int lastTop = kTextRows - rows_;
-  if (cursor.visible) top_ = std::clamp(cursor.row - (rows_ - 1), 0, lastTop);
-  top_ = std::clamp(top_, 0, lastTop);
+  CursorPlacement cursor{machine.CursorVisible(), machine.cursor.column, machine.cursor.row};
+  top_ = ViewTop(rows_, cursor.visible, cursor.row, top_);
   shownNotice_ = Notice();
   if (!shownNotice_.empty()) {
     OverlayNotice(shownNotice_, top_ + rows_ - 1, page);
     if (cursor.row == top_ + rows_ - 1) cursor.visible = false;
   }
-  writer_.Encode(page, top_, rows_, cursor, out);
+  // A view moved over the page is drawn afresh on a cleared screen.
+  if (top_ != shownTop_) writer_.Forget();
+  shownTop_ = top_;
+  PageView(page, top_, rows_, view_);
+  cursor.row -= top_;
+  writer_.Encode(view_, cursor, false, out);
 }
 
 void DoorDisplay::Present(const Machine& machine) {
@@ -266,11 +271,8 @@ void DoorDisplay::Present(const Machine& machine) {
   if (frame.empty()) return;
   // The round trip: the answer to this question comes once the terminal has taken the frame.
   if (AnswersReports()) {
-    frame += kAskCursor;
-    awaitingReport_ = true;
-    reportGivenUpAt_ =
-        Now() + kRoundTripTimeout +
-        static_cast<std::int64_t>(frame.size()) * 10 * kSecond / kSlowestBitsPerSecond;
+    frame += pacer_.Query();
+    pacer_.Sent(Now(), frame.size());
   }
   Send(frame);
 }

@@ -13,13 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "displays/door/ansi_writer.h"
+#include "displays/ansi/ansi_keys.h"
+#include "displays/ansi/cell_encoder.h"
+#include "displays/ansi/frame_pacer.h"
 #include "displays/door/application_folder.h"
-#include "displays/door/door_keys.h"
 #include "displays/door/door_limits.h"
 #include "displays/door/door_link.h"
 #include "displays/door/door_log.h"
 #include "displays/door/door_output.h"
+#include "displays/door/door_page.h"
 #include "displays/door/door_settings.h"
 #include "displays/door/door_terminal.h"
 #include "displays/door/telnet.h"
@@ -66,6 +68,8 @@ class DoorDisplay final : public Display {
   // Reads and decodes one slice of input; false when none was waiting.
   bool ReadSlice();
   void HandleEvents(Machine* machine);
+  // A cursor report (where the terminal stands) or its device attributes (what it is).
+  void TakeAnswer(std::string_view answer);
   void CheckLimits();
   [[noreturn]] void End(int code, const std::string& why, std::string_view message);
   bool CanSendFrame() const;
@@ -95,8 +99,8 @@ class DoorDisplay final : public Display {
   std::string errorLine_;
 
   TelnetLayer telnetLayer_;
-  DoorKeyDecoder decoder_;
-  std::vector<DoorEvent> events_;
+  AnsiKeyDecoder decoder_{CallerKeys(false)};
+  std::vector<AnsiEvent> events_;
   std::deque<KeyStroke> earlyKeys_;  // typed before the machine was on show
   bool earlyBreak_ = false;
   DoorTerminal terminal_;
@@ -105,13 +109,15 @@ class DoorDisplay final : public Display {
   int rows_ = kTextRows - 1;  // the terminal's rows in view, 1 to 25 (DoorTerminal::ViewRows)
   int top_ = 0;
 
-  AnsiWriter writer_;
+  CellEncoder writer_{CallerEncoding(false)};
+  CellGrid view_;  // the rows of the page in sight
+  int shownTop_ = 0;
   std::array<Rgb, 16> shownPalette_{};
   bool paletteChanged_ = false;
   bool dirty_ = true;
   std::int64_t lastFrame_ = -1;
-  bool awaitingReport_ = false;
-  std::int64_t reportGivenUpAt_ = 0;
+  // Frames paced by the caller's answers to a cursor report.
+  FramePacer pacer_{CallerPacing()};
   DoorOutput output_;
 
   DoorLimits limits_;

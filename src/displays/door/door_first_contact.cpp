@@ -42,11 +42,11 @@ void DoorDisplay::AskTerminal() {
   if (const int rows = link_.PtyRows(); rows > 0) ptyRows = rows;
   if (const auto size = telnetLayer_.Size(); size && size->rows > 0) nawsRows = size->rows;
   rows_ = terminal_.ViewRows(ptyRows, nawsRows, caller_.dropFileRows);
-  writer_.SetUtf8(terminal_.Utf8());
+  writer_.Profile() = CallerEncoding(terminal_.Utf8());
   // Terminals that answer the device attributes question know autowrap; some that do not
   // scroll the screen when its last cell is written.
-  writer_.SetSparesLastCell(!terminal_.answeredAttributes);
-  decoder_.SetUtf8(terminal_.Utf8());
+  writer_.Profile().sparesLastCell = !terminal_.answeredAttributes;
+  decoder_.SetCodeset(terminal_.Utf8() ? Codeset::Utf8 : Codeset::Cp437);
   std::string connection = link_.IsSocket() ? "socket" : (link_.IsTerminal() ? "pty" : "pipes");
   if (telnet_) connection += " with telnet";
   std::string start = "start: " + connection + "; " + terminal_.Describe(rows_);
@@ -73,7 +73,7 @@ void DoorDisplay::WriteBeforeStart(Machine& /*machine*/, std::string_view text) 
   std::string out;
   for (char c : text) {
     if (c == '\n') continue;  // never a line feed: boards make it CR LF
-    writer_.AppendCharacter(static_cast<std::uint8_t>(c), out);
+    AppendCellCharacter(out, PageCharacter(static_cast<std::uint8_t>(c)), writer_.Profile());
   }
   Send(out);
 }
@@ -98,7 +98,7 @@ std::string DoorDisplay::ReadLineBeforeStart(Machine& machine, std::size_t capac
       } else if (key.code >= 0x20 && key.code != 0x7F && line.size() < 255) {
         line += static_cast<char>(key.code);
         std::string echo;
-        writer_.AppendCharacter(key.code, echo);
+        AppendCellCharacter(echo, PageCharacter(key.code), writer_.Profile());
         Send(echo);
       }
     }

@@ -3,6 +3,8 @@
 
 #include <limits>
 
+#include "machine/cp437.h"
+
 namespace zdn {
 namespace {
 
@@ -112,6 +114,25 @@ void PictureCells(const Machine& machine, DoorPage& page) {
       CellAt(page, column, row) = before;
     }
   }
+}
+
+char32_t PageCharacter(std::uint8_t byte) {
+  return byte == 0 ? U' ' : Cp437ToUnicode(byte);
+}
+
+void PageView(const DoorPage& page, int top, int rows, CellGrid& view) {
+  if (view.columns() != kTextColumns || view.rows() != rows) view = CellGrid(kTextColumns, rows);
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < kTextColumns; ++column) {
+      const int pageRow = top + row;
+      if (pageRow < 0 || pageRow >= kTextRows) {
+        view.At(column, row) = {U' ', 7, 0, false};
+        continue;
+      }
+      const DoorCell& cell = CellAt(page, column, pageRow);
+      view.At(column, row) = {PageCharacter(cell.character), cell.foreground, cell.background,
+                              cell.blink};
+    }
 }
 
 void OverlayNotice(std::string_view text, int row, DoorPage& page) {

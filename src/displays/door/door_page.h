@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "displays/ansi/cell_encoder.h"
 #include "machine/colour.h"
 #include "machine/machine.h"
 
@@ -47,6 +48,12 @@ void TextPageCells(const Machine& machine, const ColourMap& colours, DoorPage& p
 // The frame buffer through the live DAC: each cell 4 x 8 pixels, its upper and lower halves in
 // the nearest standard colours.
 void PictureCells(const Machine& machine, DoorPage& page);
+
+// The character of a page byte as an ANSI device's cell holds it.
+char32_t PageCharacter(std::uint8_t byte);
+
+// Rows `top` to `top + rows - 1` of the page as the cells of a terminal of `rows` rows.
+void PageView(const DoorPage& page, int top, int rows, CellGrid& view);
 
 // A one-row notice over row `row`, white on red, centred.
 void OverlayNotice(std::string_view text, int row, DoorPage& page);

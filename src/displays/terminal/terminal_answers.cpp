@@ -21,6 +21,8 @@ constexpr std::int64_t kLateAnswersNs = 10'000'000'000;
 // How long the terminal may take to answer before it is given back: answers that came after
 // would go to the shell as if typed.
 constexpr std::int64_t kAnswersBeforeGivingBackNs = 1'000'000'000;
+// The answer to the pacing's question: every terminal of the VT100's line answers at once.
+constexpr std::string_view kDeviceStatusAnswer = "\x1b[0n";
 
 bool Multiplexed() {
   return InsideMultiplexer(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM"));
@@ -62,7 +64,7 @@ void TerminalDisplay::UseFeatures() {
 }
 
 bool TerminalDisplay::RouteReply(const std::string& reply) {
-  if (pacer_.TakeAnswer(reply) || !probing_) return false;
+  if ((reply == kDeviceStatusAnswer && pacer_.TakeAnswer()) || !probing_) return false;
   TakeFeatureReply(reply, features_);
   if (!features_.answered) return false;
   probing_ = false;
@@ -87,10 +89,10 @@ void TerminalDisplay::AwaitAnswers() {
     char buffer[4096];
     const ssize_t got = ::read(fd_, buffer, sizeof buffer);
     if (got <= 0) break;
-    std::vector<TerminalEvent> events;
+    std::vector<AnsiEvent> events;
     decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), RealNow(), events);
-    for (const TerminalEvent& event : events)
-      if (event.kind == TerminalEvent::Kind::Reply) RouteReply(event.reply);
+    for (const AnsiEvent& event : events)
+      if (event.kind == AnsiEvent::Kind::Answer) RouteReply(event.answer);
   }
 }
 

@@ -12,13 +12,15 @@ namespace {
 
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
-// The standard colours as the VGA shows them, in the terminal's order: so that an unfaded text
-// colour finds its own number.
+// The 16 colours as terminals show them, in the terminal's order: the VGA's, so that an unfaded
+// text colour finds its own number; but for colour 3, which the VGA shows brown and xterm, VTE,
+// kitty, PuTTY and most others a dark yellow. The VGA's brown comes out red there, where
+// yellow would put yellow spots in the red lettering of the title.
 constexpr std::array<Rgb, 16> kAnsiColours = {{
     {0, 0, 0},
     {170, 0, 0},
     {0, 170, 0},
-    {170, 85, 0},
+    {205, 205, 0},
     {0, 0, 170},
     {170, 0, 170},
     {0, 170, 170},
@@ -44,37 +46,6 @@ int NearestCubeStep(int value) {
   for (int step = 1; step < 6; ++step)
     if (std::abs(kCubeLevels[step] - value) < std::abs(kCubeLevels[best] - value)) best = step;
   return best;
-}
-
-void AppendNumber(std::string& out, unsigned value) {
-  char digits[12];
-  int length = 0;
-  do {
-    digits[length++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (length > 0) out += digits[--length];
-}
-
-void AppendParameters(std::string& out, TerminalColour colour, ColourDepth depth, bool background) {
-  switch (depth) {
-    case ColourDepth::TrueColour:
-      out += background ? "48;2;" : "38;2;";
-      AppendNumber(out, (colour >> 16) & 0xFF);
-      out += ';';
-      AppendNumber(out, (colour >> 8) & 0xFF);
-      out += ';';
-      AppendNumber(out, colour & 0xFF);
-      return;
-    case ColourDepth::Palette256:
-      out += background ? "48;5;" : "38;5;";
-      AppendNumber(out, colour);
-      return;
-    case ColourDepth::Guess:
-    case ColourDepth::Palette16:
-      AppendNumber(out, (colour < 8 ? 30 : 82) + (background ? 10 : 0) + colour);
-      return;
-  }
 }
 
 }  // namespace
@@ -139,14 +110,6 @@ TerminalColour ToTerminalColour(Rgb colour, ColourDepth depth) {
       break;
   }
   return static_cast<TerminalColour>(NearestAnsi16(colour));
-}
-
-void AppendForegroundParameters(std::string& out, TerminalColour colour, ColourDepth depth) {
-  AppendParameters(out, colour, depth, false);
-}
-
-void AppendBackgroundParameters(std::string& out, TerminalColour colour, ColourDepth depth) {
-  AppendParameters(out, colour, depth, true);
 }
 
 }  // namespace zdn

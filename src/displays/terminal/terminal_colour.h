@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "displays/ansi/sgr.h"
 #include "machine/colour.h"
 #include "machine/display.h"
 
@@ -27,7 +28,7 @@ ColourDepth GuessColourDepth(const ColourEnvironment& environment);
 ColourDepth ChooseColourDepth(ColourDepth option);
 
 // A colour as the terminal is told it: 0xRRGGBB in 24-bit colour, else a palette index.
-using TerminalColour = std::uint32_t;
+using TerminalColour = CellColour;
 
 // The nearest of the 6 x 6 x 6 cube and the gray ramp (16 to 255); the first 16 colours are
 // left out, since terminal themes change them.
@@ -36,9 +37,5 @@ int NearestXterm256(Rgb colour);
 int NearestAnsi16(Rgb colour);
 
 TerminalColour ToTerminalColour(Rgb colour, ColourDepth depth);
-
-// SGR parameters, without the CSI and the final "m".
-void AppendForegroundParameters(std::string& out, TerminalColour colour, ColourDepth depth);
-void AppendBackgroundParameters(std::string& out, TerminalColour colour, ColourDepth depth);
 
 }  // namespace zdn

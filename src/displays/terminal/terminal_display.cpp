@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "displays/terminal/terminal_tty.h"
 #include "displays/terminal/terminal_wait.h"
@@ -22,13 +23,44 @@ namespace {
 
 // 60 frames a second at most, however fast the machine's frames go by.
 constexpr MachineTime kShortestFrameGap = 1'000'000'000 / 60;
+// The notice, its words wrapped at the terminal's width (a word wider than that cut into
+// pieces), each line placed by addressing: so that the size it asks for can always be read.
 std::string SizeNotice(TerminalSize size) {
-  std::string notice = "This terminal is " + std::to_string(size.columns) + " x " +
-                       std::to_string(size.rows) + ": make the terminal at least " +
-                       std::to_string(kTextColumns) + " x " + std::to_string(kFewestRows) + ".";
-  if (size.columns > 0 && notice.size() > static_cast<std::size_t>(size.columns))
-    notice.resize(static_cast<std::size_t>(size.columns));
-  return notice;
+  const std::string notice = "This terminal is " + std::to_string(size.columns) + " x " +
+                             std::to_string(size.rows) + ": make the terminal at least " +
+                             std::to_string(kTextColumns) + " x " + std::to_string(kFewestRows) +
+                             ".";
+  const std::size_t width = static_cast<std::size_t>(std::max(size.columns, 1));
+  std::vector<std::string> lines(1);
+  std::size_t at = 0;
+  while (at < notice.size()) {
+    std::size_t end = notice.find(' ', at);
+    if (end == std::string::npos) end = notice.size();
+    std::string word = notice.substr(at, end - at);
+    at = end + 1;
+    while (!word.empty()) {
+      std::string& line = lines.back();
+      const std::size_t room = line.empty() ? width : width - std::min(width, line.size() + 1);
+      if (word.size() <= room) {
+        line += (line.empty() ? "" : " ") + word;
+        break;
+      }
+      if (!line.empty()) {
+        lines.emplace_back();
+        continue;
+      }
+      line = word.substr(0, width);
+      word.erase(0, width);
+      lines.emplace_back();
+    }
+  }
+  if (lines.back().empty()) lines.pop_back();
+  std::string out;
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    if (size.rows > 0 && row >= static_cast<std::size_t>(size.rows)) break;
+    out += "\x1b[" + std::to_string(row + 1) + "H" + lines[row];
+  }
+  return out;
 }
 
 }  // namespace
@@ -38,7 +70,7 @@ TerminalDisplay::TerminalDisplay(int fd, ColourDepth depth, bool guessed, Codese
       depth_(depth),
       depthGuessed_(guessed),
       codeset_(codeset),
-      decoder_(codeset),
+      decoder_(LocalTerminalKeys(codeset)),
       composer_(std::make_unique<FrameComposer>(depth, ImageKind::None, codeset)) {}
 
 TerminalDisplay::~TerminalDisplay() {
@@ -67,6 +99,7 @@ void TerminalDisplay::Start(Machine& machine) {
   }
   started_ = true;
   ProbeFeatures(machine);
+  MarkSynchronizedFrames(features_.synchronizedOutput);
   ReadSize();
   PauseWhileTooSmall(machine);
   Redraw();
@@ -134,11 +167,11 @@ void TerminalDisplay::ReadInput() {
 
 void TerminalDisplay::HandleEvents(Machine& machine) {
   // Taken out first: a suspension among them handles events of its own.
-  std::vector<TerminalEvent> events;
+  std::vector<AnsiEvent> events;
   events.swap(events_);
-  for (const TerminalEvent& event : events) {
+  for (const AnsiEvent& event : events) {
     switch (event.kind) {
-      case TerminalEvent::Kind::Key:
+      case AnsiEvent::Kind::Key:
         if (pausedForSize_) {
           // The keyboard's bound holds here too: a key beyond it is dropped.
           if (heldKeys_.size() < kKeyboardCapacity) heldKeys_.push_back(event.key);
@@ -146,16 +179,16 @@ void TerminalDisplay::HandleEvents(Machine& machine) {
           machine.keyboard.Push(event.key, KeyOrigin::Display);
         }
         break;
-      case TerminalEvent::Kind::Break:
+      case AnsiEvent::Kind::Break:
         machine.keyboard.RequestBreak();
         breakSeen_ = true;
         PauseWhileTooSmall(machine);
         break;
-      case TerminalEvent::Kind::Suspend:
+      case AnsiEvent::Kind::Suspend:
         Suspend(machine);
         break;
-      case TerminalEvent::Kind::Reply:
-        TakeReply(machine, event.reply);
+      case AnsiEvent::Kind::Answer:
+        TakeReply(machine, event.answer);
         break;
     }
   }
@@ -253,7 +286,7 @@ void TerminalDisplay::Present(const Machine& machine, MachineTime moment, Machin
                      frame);
   if (frame.empty()) return;
   if (features_.synchronizedOutput) WrapSynchronized(frame);
-  frame += FramePacer::kQuery;
+  frame += pacer_.Query();
   pacer_.Sent(RealNow());
   Send(std::move(frame));
 }
@@ -264,7 +297,7 @@ void TerminalDisplay::ShowSizeNotice() {
   std::string notice;
   composer_->RemoveImage(notice);
   composer_->Forget();
-  Send(notice + "\x1b[0m\x1b[?25l\x1b[2J\x1b[H" + SizeNotice(size_));
+  Send(notice + "\x1b[0m\x1b[?25l\x1b[2J" + SizeNotice(size_));
 }
 
 void TerminalDisplay::Suspend(Machine& machine) {

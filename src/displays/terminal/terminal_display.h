@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "displays/ansi/ansi_keys.h"
+#include "displays/ansi/frame_pacer.h"
 #include "displays/render/shown_picture.h"
 #include "displays/terminal/terminal_features.h"
 #include "displays/terminal/terminal_frame.h"
-#include "displays/terminal/terminal_keys.h"
 #include "displays/terminal/terminal_layout.h"
-#include "displays/terminal/terminal_pacing.h"
 #include "machine/display.h"
 
 namespace zdn {
@@ -70,15 +70,15 @@ class TerminalDisplay final : public Display {
   bool started_ = false;
   bool stopped_ = false;
   TerminalFeatures features_;
-  KeyDecoder decoder_;
-  std::vector<TerminalEvent> events_;
+  AnsiKeyDecoder decoder_;
+  std::vector<AnsiEvent> events_;
   std::unique_ptr<FrameComposer> composer_;
   ImageKind imageKind_ = ImageKind::None;
   // The answers to the queries of the start are taken until the last of them comes, however
   // late; none is taken after that, or from a terminal that never answers.
   bool probing_ = false;
   std::int64_t probeEndsAt_ = 0;
-  FramePacer pacer_;
+  FramePacer pacer_{LocalTerminalPacing()};
   TerminalSize size_{};
   bool noticeShown_ = false;
   // While the page cannot be shown, the machine clock stands still and keys wait, so that

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "displays/terminal/terminal_frame.h"
 
+#include "displays/ansi/page_view.h"
+
 namespace zdn {
 
 FrameComposer::FrameComposer(ColourDepth depth, ImageKind images, Codeset codeset)
     : depth_(depth),
-      encoder_(depth, codeset),
+      encoder_(LocalTerminalEncoding(depth, codeset)),
       symbols_(MakeChafaSymbolRenderer(codeset)),
       image_(MakePictureImage(images)),
       picture_(std::make_unique<PictureRgb>()),
@@ -26,7 +28,9 @@ void FrameComposer::Compose(const Machine& machine, TerminalSize size, bool blin
                        ImageFits(size, image_->NeedsRowBelow());
   std::string image;
   if (machine.mode == VideoMode::Text) {
-    const CellArea area = TextPageArea(size, machine.CursorVisible() ? machine.cursor.row : -1);
+    if (size.rows < kTextRows)
+      viewTop_ = ViewTop(size.rows, machine.CursorVisible(), machine.cursor.row, viewTop_);
+    const CellArea area = TextPageArea(size, size.rows < kTextRows ? viewTop_ : 0);
     DrawTextPage(machine, blinkShown, depth_, area, grid_);
     if (machine.CursorVisible())
       cursor = {true, area.left + machine.cursor.column, area.top + machine.cursor.row};

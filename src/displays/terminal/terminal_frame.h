@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "displays/ansi/cell_encoder.h"
 #include "displays/terminal/terminal_image.h"
 #include "displays/terminal/terminal_layout.h"
 #include "displays/terminal/terminal_picture.h"
-#include "displays/terminal/terminal_screen.h"
 
 namespace zdn {
 
@@ -36,11 +36,13 @@ class FrameComposer {
                    std::string& out);
 
   ColourDepth depth_;
-  ScreenEncoder encoder_;
+  CellEncoder encoder_;
   std::unique_ptr<PictureRenderer> symbols_;
   std::unique_ptr<PictureImage> image_;
   std::unique_ptr<PictureRgb> picture_;
   CellGrid grid_;
+  // The first page row in sight on a terminal with fewer rows than the page.
+  int viewTop_ = 0;
   // The image the terminal shows: whether there may be one, and what it was drawn from.
   bool imageShown_ = false;
   struct ImageSource {

@@ -45,10 +45,10 @@ bool FitsTextPage(TerminalSize size) {
   return size.columns >= kTextColumns && size.rows >= kFewestRows;
 }
 
-CellArea TextPageArea(TerminalSize size, int cursorRow) {
+CellArea TextPageArea(TerminalSize size, int viewTop) {
   const int left = (size.columns - kTextColumns) / 2;
   if (size.rows >= kTextRows) return {left, (size.rows - kTextRows) / 2, kTextColumns, kTextRows};
-  return {left, cursorRow == kTextRows - 1 ? -1 : 0, kTextColumns, kTextRows};
+  return {left, -viewTop, kTextColumns, kTextRows};
 }
 
 CellArea PictureArea(TerminalSize size, bool reserveLastRow) {

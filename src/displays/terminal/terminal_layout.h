@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "displays/ansi/cell_encoder.h"
 #include "displays/render/renderer.h"
-#include "displays/terminal/terminal_screen.h"
+#include "displays/terminal/terminal_colour.h"
 #include "machine/machine.h"
 
 namespace zdn {
@@ -39,16 +40,17 @@ struct CellArea {
   bool operator==(const CellArea&) const = default;
 };
 
-// The fewest rows the page is shown on: with one row fewer than the page, the row the cursor
-// is not on stays out of sight (80 x 24 is the size most terminals open with).
-inline constexpr int kFewestRows = kTextRows - 1;
+// The fewest rows the page is shown on. With fewer rows than the page, a view of it keeps the
+// cursor's row in sight (ViewTop): 80 x 24 is the size most terminals open with, a tmux pane in
+// it has 23 rows, and the program's questions need no more than 16 to be seen and answered.
+inline constexpr int kFewestRows = 16;
 
-// Whether the page can be shown: 80 x 24 or more.
+// Whether the page can be shown: 80 x 16 or more.
 bool FitsTextPage(TerminalSize size);
-// The page, centred; on a terminal a row short, rows 1 to 24, or 2 to 25 while the cursor is
-// on row 25 (`cursorRow`, 0-based; negative when it is hidden). The area may start above the
-// screen then: its rows outside the screen are not drawn.
-CellArea TextPageArea(TerminalSize size, int cursorRow = -1);
+// The page, centred; on a terminal with fewer rows than the page, its rows from `viewTop`
+// (ViewTop) on. The area starts above the screen then: its rows outside the screen are not
+// drawn.
+CellArea TextPageArea(TerminalSize size, int viewTop = 0);
 // The largest area of the VGA's 4:3 shape that fits, centred. `reserveLastRow` keeps the
 // bottom row free (an image there would scroll the screen).
 CellArea PictureArea(TerminalSize size, bool reserveLastRow = false);

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "displays/terminal/terminal_codeset.h"
+#include "displays/ansi/codeset.h"
 #include "displays/terminal/terminal_layout.h"
 
 namespace zdn {

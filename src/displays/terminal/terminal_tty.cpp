@@ -20,10 +20,16 @@
 namespace zdn {
 namespace {
 
-// Cancel (a sequence cut short), then synchronized output off, standard colours, the
-// terminal's own cursor shape, cursor shown, normal screen.
+// Cancel (a sequence cut short), and synchronized output off where a frame that switched it on
+// was cut short: every whole frame switches it off itself, and terminals complain of a stop
+// while they are not holding a frame.
 constexpr std::string_view kCancel = "\x18";
-constexpr std::string_view kLeave = "\x1b[?2026l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kSynchronizedEnd = "\x1b[?2026l";
+// Standard colours, the terminal's own cursor shape, cursor shown, a cleared screen with the
+// cursor at the top, normal screen. Where there is an alternate screen the clearing is not seen;
+// where there is none (GNU screen's default, the Linux console, a VT100), the last frame goes and
+// what the program leaves starts at the top, as it does on the normal screen elsewhere.
+constexpr std::string_view kLeave = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[H\x1b[2J\x1b[?1049l";
 // The alternate screen, the cursor hidden until a frame shows it, and the VGA's cursor: a
 // blinking underline.
 constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[3 q";
@@ -55,6 +61,7 @@ termios foundModes{};
 termios rawModes{};
 volatile std::sig_atomic_t taken = 0;
 volatile std::sig_atomic_t outputCut = 0;
+volatile std::sig_atomic_t synchronizedFrames = 0;
 volatile std::sig_atomic_t resizedFlag = 0, continuedFlag = 0, suspendFlag = 0;
 int signalPipe[2] = {-1, -1};
 bool handlersInstalled = false;
@@ -255,7 +262,10 @@ void GiveBackTerminal() {
   if (taken) {
     const int flags = ::fcntl(ttyFd, F_GETFL);
     if (flags >= 0) ::fcntl(ttyFd, F_SETFL, flags & ~O_NONBLOCK);
-    if (outputCut) WriteAllSafely(kCancel);
+    if (outputCut) {
+      WriteAllSafely(kCancel);
+      if (synchronizedFrames) WriteAllSafely(kSynchronizedEnd);
+    }
     outputCut = 0;
     WriteAllSafely(kLeave);
     ::tcsetattr(ttyFd, TCSANOW, &foundModes);
@@ -280,6 +290,10 @@ void ReleaseTerminal() {
 
 void MarkOutputCut(bool cut) {
   outputCut = cut ? 1 : 0;
+}
+
+void MarkSynchronizedFrames(bool synchronized) {
+  synchronizedFrames = synchronized ? 1 : 0;
 }
 
 bool SuspendProgram() {

@@ -16,7 +16,8 @@ int OpenControllingTerminal();
 bool TakeTerminal(int fd);
 
 // Gives the terminal back: its modes, a shown cursor, the standard colours, the normal
-// screen. Safe in a signal handler; does nothing the second time.
+// screen (a cleared one, where the terminal has no alternate screen). Safe in a signal handler;
+// does nothing the second time.
 void GiveBackTerminal();
 
 // Raw mode again, after the program was stopped and continued by others (the shell may have
@@ -29,6 +30,10 @@ void ReleaseTerminal();
 // The last write to the terminal was cut short: it may have stopped inside an escape
 // sequence, which the bytes that give the terminal back must first cancel.
 void MarkOutputCut(bool cut);
+
+// Frames are sent in synchronized output: a frame cut short leaves the terminal holding it,
+// and giving the terminal back must end that.
+void MarkSynchronizedFrames(bool synchronized);
 
 // Stops the program as the shell's Ctrl+Z does, with the terminal given back meanwhile, and
 // takes it again when the program is continued in the foreground (continued in the

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The terminal's character set: the locale names it, and the page's characters go out in it.
+#include "displays/ansi/codeset.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "displays/terminal/terminal_codeset.h"
-#include "displays/terminal/terminal_keys.h"
-#include "displays/terminal/terminal_screen.h"
+#include "displays/ansi/ansi_keys.h"
+#include "displays/ansi/cell_encoder.h"
 #include "machine/cp437.h"
 
 namespace zdn {
@@ -43,7 +44,7 @@ TEST(CodesetTest, TheEncoderWritesCellsInTheTerminalsSet) {
   grid.At(0, 0).character = U'┌';
   grid.At(1, 0).character = U'─';
   grid.At(2, 0).character = U'┐';
-  ScreenEncoder encoder(ColourDepth::Palette16, Codeset::Ascii);
+  CellEncoder encoder(LocalTerminalEncoding(ColourDepth::Palette16, Codeset::Ascii));
   std::string out;
   encoder.Encode(grid, {}, false, out);
   EXPECT_NE(out.find("+-+"), std::string::npos) << out;
@@ -51,8 +52,8 @@ TEST(CodesetTest, TheEncoderWritesCellsInTheTerminalsSet) {
 }
 
 TEST(CodesetTest, KeysInCodePage437AreItsOwnBytes) {
-  KeyDecoder decoder(Codeset::Cp437);
-  std::vector<TerminalEvent> events;
+  AnsiKeyDecoder decoder(LocalTerminalKeys(Codeset::Cp437));
+  std::vector<AnsiEvent> events;
   decoder.Feed("\x82\xE1x", 0, events);
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].key, KeyStroke::Character(0x82));

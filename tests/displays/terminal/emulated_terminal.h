@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "displays/terminal/terminal_screen.h"
+#include "displays/ansi/cell_encoder.h"
+#include "displays/terminal/terminal_colour.h"
 
 namespace zdn::testing {
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "displays/terminal/terminal_screen.h"
+#include "displays/ansi/cell_encoder.h"
 #include "emulated_terminal.h"
 #include "machine/cp437.h"
 
@@ -41,7 +41,7 @@ TEST_P(ScreenEncoderTest, WhatIsSentTurnsTheOldScreenIntoTheNewOne) {
   const ColourDepth depth = GetParam();
   std::mt19937 random(2026);
   EmulatedTerminal emulator(kColumns, kRows);
-  ScreenEncoder encoder(depth);
+  CellEncoder encoder(LocalTerminalEncoding(depth, Codeset::Utf8));
   CellGrid grid(kColumns, kRows);
   for (int row = 0; row < kRows; ++row)
     for (int column = 0; column < kColumns; ++column)
@@ -75,7 +75,7 @@ TEST_P(ScreenEncoderTest, WhatIsSentTurnsTheOldScreenIntoTheNewOne) {
 TEST_P(ScreenEncoderTest, AfterForgettingEverythingIsDrawnAgain) {
   const ColourDepth depth = GetParam();
   std::mt19937 random(7);
-  ScreenEncoder encoder(depth);
+  CellEncoder encoder(LocalTerminalEncoding(depth, Codeset::Utf8));
   CellGrid grid(kColumns, kRows);
   for (int row = 0; row < kRows; ++row)
     for (int column = 0; column < kColumns; ++column)
@@ -94,7 +94,7 @@ TEST_P(ScreenEncoderTest, AfterForgettingEverythingIsDrawnAgain) {
 }
 
 TEST(ScreenEncoderTest, ColoursAreSentOnlyWhereTheyChange) {
-  ScreenEncoder encoder(ColourDepth::Palette256);
+  CellEncoder encoder(LocalTerminalEncoding(ColourDepth::Palette256, Codeset::Utf8));
   CellGrid grid(10, 1, {U'x', 200, 16});
   std::string bytes;
   encoder.Encode(grid, {}, true, bytes);

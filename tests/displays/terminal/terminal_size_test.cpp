@@ -3,6 +3,7 @@
 // page goes on it.
 #include <gtest/gtest.h>
 
+#include "displays/ansi/page_view.h"
 #include "displays/terminal/terminal_features.h"
 #include "displays/terminal/terminal_layout.h"
 
@@ -101,15 +102,27 @@ TEST(TerminalAnswerTest, ColoursAreWhatTheTerminalSaysItTakes) {
   }
 }
 
-TEST(TextPageAreaTest, ARowShortTheCursorsRowStaysInSight) {
+TEST(TextPageAreaTest, FewerRowsThanThePageKeepTheCursorsRowInSight) {
   // 80 x 24: rows 1 to 24, or 2 to 25 while the cursor is on row 25; larger: centred.
-  EXPECT_FALSE(FitsTextPage({80, 23}));
+  EXPECT_FALSE(FitsTextPage({80, 15}));
   EXPECT_FALSE(FitsTextPage({79, 30}));
+  EXPECT_TRUE(FitsTextPage({80, 16}));
   EXPECT_TRUE(FitsTextPage({80, 24}));
-  EXPECT_EQ(TextPageArea({80, 24}, -1), (CellArea{0, 0, 80, 25}));
-  EXPECT_EQ(TextPageArea({80, 24}, 23), (CellArea{0, 0, 80, 25}));
-  EXPECT_EQ(TextPageArea({80, 24}, 24), (CellArea{0, -1, 80, 25}));
-  EXPECT_EQ(TextPageArea({100, 30}, 24), (CellArea{10, 2, 80, 25}));
+  EXPECT_EQ(TextPageArea({80, 24}, ViewTop(24, false, 0, 0)), (CellArea{0, 0, 80, 25}));
+  EXPECT_EQ(TextPageArea({80, 24}, ViewTop(24, true, 23, 0)), (CellArea{0, 0, 80, 25}));
+  EXPECT_EQ(TextPageArea({80, 24}, ViewTop(24, true, 24, 0)), (CellArea{0, -1, 80, 25}));
+  EXPECT_EQ(TextPageArea({100, 30}), (CellArea{10, 2, 80, 25}));
+  // 16 rows: the cursor's row at the bottom of the view as far as the page goes; a hidden
+  // cursor leaves the view where it was.
+  struct Case {
+    bool visible;
+    int cursorRow, before, top;
+  };
+  for (const Case& c :
+       {Case{true, 3, 0, 0}, Case{true, 15, 0, 0}, Case{true, 16, 0, 1}, Case{true, 24, 0, 9},
+        Case{true, 2, 9, 0}, Case{false, 0, 7, 7}, Case{false, 0, 12, 9}})
+    EXPECT_EQ(ViewTop(16, c.visible, c.cursorRow, c.before), c.top)
+        << c.visible << " " << c.cursorRow << " " << c.before;
 }
 
 TEST(ImageFitsTest, OnlyImagesThatCanBeMade) {

@@ -5,6 +5,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "support/shell_command.h"
@@ -118,6 +120,38 @@ TEST_F(TmuxRunTest, ACourierApplicationFromBannerToCreditLine) {
   EXPECT_NE(tmux.Capture().find(std::string(kBanner) + "\nCoded by:  Dusk Warden [ZaRDoNi/QX]\n"),
             std::string::npos)
       << tmux.Capture();
+}
+
+// The colour numbers of 30-37 and 40-47 that the SGR sequences of `escaped` set.
+std::set<int> BasicColoursSet(const std::string& escaped) {
+  std::set<int> colours;
+  for (std::size_t at = escaped.find("\x1b["); at != std::string::npos;
+       at = escaped.find("\x1b[", at + 1)) {
+    const std::size_t end = escaped.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || escaped[end] != 'm') continue;
+    std::istringstream parameters(escaped.substr(at + 2, end - at - 2));
+    for (std::string parameter; std::getline(parameters, parameter, ';');)
+      if (parameter.size() == 2 && (parameter[0] == '3' || parameter[0] == '4') &&
+          parameter[1] <= '7')
+        colours.insert(std::stoi(parameter));
+  }
+  return colours;
+}
+
+TEST_F(TmuxRunTest, InSixteenColoursTheVgasBrownIsNoYellow) {
+  // xterm, VTE, kitty and tmux's own palette show colour 3 as a dark yellow: the title's red
+  // lettering, whose edges are the VGA's brown, must not be spotted with it.
+  TmuxSession tmux(kColumns, kRows, Script("--colors=16"));
+  StartToTitle(tmux);
+  std::string title, before;
+  ASSERT_TRUE(tmux.WaitFor([&] {
+    before = title;
+    title = tmux.Capture(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return title == before && BasicColoursSet(title).contains(31);  // the curtain is done
+  })) << title;
+  const std::set<int> colours = BasicColoursSet(title);
+  EXPECT_FALSE(colours.contains(33) || colours.contains(43)) << title;
 }
 
 struct WayOut {

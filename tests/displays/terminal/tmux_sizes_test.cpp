@@ -38,9 +38,9 @@ class TmuxSizesTest : public ::testing::Test {
   }
 
   // The program (behind `prefix`, a relay say) in the pane; its exit code goes to "code".
-  std::string Script(const std::string& prefix = {}) const {
+  std::string Script(const std::string& prefix = {}, const std::string& options = {}) const {
     return "cd " + Quote(work_.string()) + " && " + prefix + Quote(ZDNAPP_PATH) +
-           " --display=terminal --colors=256; echo $? > code; exec sleep 600";
+           " --display=terminal --colors=256" + options + "; echo $? > code; exec sleep 600";
   }
   std::string Read(const std::string& name) const {
     std::ifstream in(work_ / name);
@@ -100,11 +100,51 @@ TEST_F(TmuxSizesTest, AWholeApplicationAt80By24WithTheCursorsRowAlwaysInSight) {
   EXPECT_EQ(Read("code"), "0\n");
 }
 
+class TmuxShortTest : public TmuxSizesTest, public ::testing::WithParamInterface<int> {};
+
+// A tmux pane in an 80 x 24 window has 23 rows; 16 are the fewest the page is shown on.
+TEST_P(TmuxShortTest, AWholeWriterApplicationWithTheCursorsRowInSight) {
+  const int rows = GetParam();
+  // The writer's first screen, up to its last board line (page row 25), typed ahead.
+  std::ofstream(work_ / "first.keys")
+      << "Enter\nwait:2500\nEnter\n\"Nightjar\" Enter \"Mara Quell\" Enter \"19\" Enter "
+         "\"613\" Enter \"none so far\" Enter \"Ottawa\" Enter \"Canada\" Enter \"Sable Fox\" "
+         "Enter \"Oakum\" Enter \"Brass Lantern\" Enter \"Wisp\" Enter \"Copperhead\" Enter "
+         "\"The Night Shelf (613)\" Enter \"Lowtide BBS (416)\" Enter \"Gallery Nine (514)\" "
+         "Enter \"Cold Iron (905)\" Enter \"The Long Room (819)\"\n";
+  TmuxSession tmux(80, rows, Script({}, " --keys=first.keys"));
+  ASSERT_TRUE(tmux.WaitForText(kBanner));
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("The Long Room (819)", std::chrono::seconds(60))) << tmux.Capture();
+  // The cursor after the answer on the pane's last row; the title row out of sight.
+  EXPECT_TRUE(tmux.WaitFor([&] {
+    return tmux.Format("#{cursor_flag} #{cursor_y}") == "1 " + std::to_string(rows - 1);
+  })) << tmux.Format("#{cursor_flag} #{cursor_x} #{cursor_y}")
+      << "\n"
+      << tmux.Capture();
+  EXPECT_FALSE(Contains(tmux.Capture(), "Writer Application")) << tmux.Capture();
+  for (const char* answer :
+       {"", "grade 12", "every two weeks", "486DX2-66", "16 MB", "Tseng ET4000",
+        "Gravis Ultrasound", "USR Courier 14.4", "I have written reviews for two magazines",
+        "and I read everything that comes out.", "I can keep to a schedule,", "I know the scene,",
+        "and I would be proud to write for ZaRDoNi.", "nj"}) {
+    tmux.Type(answer);
+    tmux.Keys({"Enter"});
+  }
+  ASSERT_TRUE(tmux.WaitForText("NJ-APP.ZDN", std::chrono::seconds(60))) << tmux.Capture();
+  EXPECT_TRUE(FileWritten());
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor([&] { return Ended(); })) << tmux.Capture();
+  EXPECT_EQ(Read("code"), "0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TmuxShortTest, ::testing::Values(23, 16));
+
 TEST_F(TmuxSizesTest, BelowThatTheClockStopsAndKeysWaitUntilThePageFits) {
   TmuxSession tmux(70, 20, Script());
   ASSERT_TRUE(tmux.WaitForText(kBanner));
   tmux.Keys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForText("make the terminal at least 80 x 24")) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForText("make the terminal at least 80 x 16")) << tmux.Capture();
   // A key, then longer than the curtain takes: had the program gone on unseen, the key would
   // have passed the title, and the menu would show at once.
   tmux.Keys({"Space"});
@@ -118,6 +158,26 @@ TEST_F(TmuxSizesTest, BelowThatTheClockStopsAndKeysWaitUntilThePageFits) {
   EXPECT_FALSE(Contains(first, kMenuText)) << "the program went on while it could not be seen";
   // The waiting key then passes the title.
   ASSERT_TRUE(tmux.WaitForText(kMenuText)) << tmux.Capture();
+}
+
+TEST_F(TmuxSizesTest, TheNoticeIsWrappedSoThatTheSizeItAsksForCanBeRead) {
+  TmuxSession tmux(40, 20, Script());
+  ASSERT_TRUE(tmux.WaitForText(kBanner));
+  tmux.Keys({"Enter"});
+  std::string joined;
+  ASSERT_TRUE(tmux.WaitFor([&] {
+    std::string screen = tmux.Capture();
+    joined.clear();
+    std::istringstream lines(screen);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) joined += (joined.empty() ? "" : " ") + line;
+    return Contains(joined, "This terminal is 40 x 20: make the terminal at least 80 x ");
+  })) << tmux.Capture();
+  // Whole words on each line, the size asked for on the screen in full.
+  const std::string asked = joined.substr(joined.find("at least 80 x ") + 14);
+  EXPECT_TRUE(asked.size() >= 3 && std::isdigit(static_cast<unsigned char>(asked[0])) &&
+              asked.back() == '.')
+      << joined;
 }
 
 std::map<std::string, long> ReadStats(const std::string& text) {

@@ -1,31 +1,31 @@
 // SPDX-License-Identifier: MIT
-// The terminal's bytes into the PC's keys.
+// A local terminal's bytes into the PC's keys.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "displays/terminal/terminal_keys.h"
+#include "displays/ansi/ansi_keys.h"
 
 namespace zdn {
 namespace {
 
-using Kind = TerminalEvent::Kind;
+using Kind = AnsiEvent::Kind;
 
-TerminalEvent Char(std::uint8_t c) {
+AnsiEvent Char(std::uint8_t c) {
   return {Kind::Key, KeyStroke::Character(c), {}};
 }
-TerminalEvent Scan(std::uint8_t scan) {
+AnsiEvent Scan(std::uint8_t scan) {
   return {Kind::Key, KeyStroke::Extended(scan), {}};
 }
-TerminalEvent Reply(std::string text) {
-  return {Kind::Reply, {}, std::move(text)};
+AnsiEvent Reply(std::string text) {
+  return {Kind::Answer, {}, std::move(text)};
 }
 
 struct DecoderCase {
   const char* what;
   std::vector<std::string> reads;  // each read arrives 1 ms after the one before
-  std::vector<TerminalEvent> events;
+  std::vector<AnsiEvent> events;
   bool waitOut = false;  // let the sequence timeout pass after the last read
 };
 
@@ -37,8 +37,8 @@ class KeyDecoderTest : public ::testing::TestWithParam<DecoderCase> {};
 
 TEST_P(KeyDecoderTest, Decodes) {
   const DecoderCase& c = GetParam();
-  KeyDecoder decoder;
-  std::vector<TerminalEvent> events;
+  AnsiKeyDecoder decoder(LocalTerminalKeys(Codeset::Utf8));
+  std::vector<AnsiEvent> events;
   std::int64_t now = 1'000'000'000;
   for (const std::string& bytes : c.reads) {
     now += 1'000'000;
@@ -110,6 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
         DecoderCase{"two Esc presses", {"\x1b\x1b"}, {Char(27), Char(27)}, true},
         DecoderCase{"a cut-off sequence gives up as keys", {"\x1b["}, {Char(27), Char('[')}, true},
         DecoderCase{"unknown sequences are dropped", {"\x1b[99~\x1b[E\x1b[200~"}, {}},
+        DecoderCase{"an overlong sequence is dropped up to its final byte",
+                    {"\x1b[" + std::string(150, '1'), std::string(100, '2') + "~x"},
+                    {Char('x')}},
+        DecoderCase{"an overlong sequence that never ends swallows nothing after it",
+                    {"\x1b[" + std::string(300, '1')},
+                    {},
+                    true},
         DecoderCase{"UTF-8 into code page 437",
                     {"\xc3\xa9\xc3\x84\xe2\x96\x91\xc3\x9f\xce\xb2"},
                     {Char(0x82), Char(0x8E), Char(0xB0), Char(0xE1), Char(0xE1)}},
@@ -138,15 +145,15 @@ INSTANTIATE_TEST_SUITE_P(
                     true}));
 
 TEST(KeyDecoderOverlongTest, KeysComeThroughOnceTheBytesOfAnUnendedAnswerStop) {
-  KeyDecoder decoder;
-  std::vector<TerminalEvent> events;
+  AnsiKeyDecoder decoder(LocalTerminalKeys(Codeset::Utf8));
+  std::vector<AnsiEvent> events;
   decoder.Feed("\x1b]11;" + std::string(5000, 'r'), 0, events);
   const auto giveUpAt = decoder.GiveUpAt();
   ASSERT_TRUE(giveUpAt);
   decoder.Expire(*giveUpAt, events);
   EXPECT_FALSE(decoder.GiveUpAt());
   decoder.Feed("y", *giveUpAt + 1, events);
-  EXPECT_EQ(events, std::vector<TerminalEvent>{Char('y')});
+  EXPECT_EQ(events, std::vector<AnsiEvent>{Char('y')});
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "displays/terminal/terminal_codeset.h"
+#include "displays/ansi/codeset.h"
 
 #include <langinfo.h>
 #include <locale.h>

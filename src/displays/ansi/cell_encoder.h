@@ -1,21 +1,24 @@
 // SPDX-License-Identifier: MIT
-// The terminal's screen as cells, and the encoder that brings the terminal from the screen it
-// shows to the next one with as few bytes as it can: only the cells that changed, colours only
-// where they change, no clearing.
+// An ANSI terminal's screen as cells, and the encoder that brings the terminal from the screen
+// it shows to the next one: only the cells that changed. How it may do that is the device's
+// EncoderProfile: a local terminal takes the fewest bytes (relative moves, colours only where
+// they change, no clearing); a BBS caller's terminal takes what boards let through (the full
+// SGR at each change, the cursor placed by addressing alone, never 00h, FFh or a line feed).
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "displays/terminal/terminal_codeset.h"
-#include "displays/terminal/terminal_colour.h"
+#include "displays/ansi/codeset.h"
+#include "displays/ansi/sgr.h"
 
 namespace zdn {
 
 struct Cell {
   char32_t character = U' ';
-  TerminalColour foreground = 0;
-  TerminalColour background = 0;
+  CellColour foreground = 0;
+  CellColour background = 0;
+  bool blink = false;  // a caller's terminal blinks it itself
   bool operator==(const Cell&) const = default;
 };
 
@@ -52,10 +55,36 @@ struct CursorPlacement {
   bool operator==(const CursorPlacement&) const = default;
 };
 
-class ScreenEncoder {
+struct EncoderProfile {
+  // The terminal's characters.
+  Codeset codeset = Codeset::Utf8;
+  // How colours are told; with `boardRules`, the cells hold the VGA's colour numbers.
+  ColourDepth depth = ColourDepth::TrueColour;
+  // A board between the program and the terminal: every change of colours is the full SGR
+  // from 0 (some terminals keep no state between SGRs), the cursor is placed by addressing
+  // alone (boards turn a line feed into CR LF, and relative moves go astray after it), the
+  // first frame clears the screen (it holds the board's last page), the cursor is taken off
+  // before the first changed cell, and the control bytes that act on a terminal go out as a
+  // picture that looks near enough (the others show their pictures there).
+  bool boardRules = false;
+  // A terminal that may scroll when the last cell of its screen is written (one that ignores
+  // turning autowrap off) never gets that cell.
+  bool sparesLastCell = false;
+};
+
+// A local terminal of `depth` colours and `codeset` characters.
+EncoderProfile LocalTerminalEncoding(ColourDepth depth, Codeset codeset);
+// A BBS caller's terminal, UTF-8 or code page 437.
+EncoderProfile CallerEncoding(bool utf8);
+
+// Appends `character` as a terminal of `profile` is sent it.
+void AppendCellCharacter(std::string& out, char32_t character, const EncoderProfile& profile);
+
+class CellEncoder {
  public:
-  explicit ScreenEncoder(ColourDepth depth, Codeset codeset = Codeset::Utf8)
-      : depth_(depth), codeset_(codeset) {}
+  explicit CellEncoder(EncoderProfile profile);
+
+  EncoderProfile& Profile() { return profile_; }
 
   // Nothing is known of the terminal's screen any more (a new size, a suspension, other
   // output): the next frame is drawn in full, the cursor shown or hidden afresh.
@@ -73,16 +102,18 @@ class ScreenEncoder {
  private:
   void MoveTo(int column, int row, const CellGrid& next, std::string& out);
   void SetColours(const Cell& cell, std::string& out);
+  bool LooksSame(const Cell& shown, const Cell& next) const;
+  void PlaceCursor(CursorPlacement cursor, const CellGrid& next, bool cellsChanged,
+                   bool synchronized, std::size_t start, bool hidden, std::string& out);
 
-  ColourDepth depth_;
-  Codeset codeset_;
+  EncoderProfile profile_;
   CellGrid shown_;
   bool screenKnown_ = false;
   // The terminal's cursor and colours as the last bytes left them.
   bool positionKnown_ = false;
   int column_ = 0, row_ = 0;
   bool coloursKnown_ = false;
-  TerminalColour foreground_ = 0, background_ = 0;
+  Cell colours_{};
   bool cursorKnown_ = false;
   bool cursorVisible_ = false;
 };
