@@ -21,11 +21,11 @@
 #include "displays/terminal/terminal_frame.h"
 #include "displays/terminal/terminal_layout.h"
 #include "displays/terminal/terminal_picture.h"
-#include "effects/curtain.h"
-#include "effects/palette_fade.h"
 #include "machine/display.h"
 #include "machine/vga_kit.h"
-#include "picture/pcx_loader.h"
+#include "program/effects/curtain.h"
+#include "program/effects/palette_fade.h"
+#include "program/picture/pcx_loader.h"
 
 namespace zdn {
 

@@ -2,7 +2,7 @@
 # zdn_embed_asset(<target> <input> <symbol> <header>)
 # Turns a binary file into a header with an inline constexpr std::array, so the
 # program carries its drawings without reading any file at run time. <header> may name a
-# folder (picture/title_picture.h); the command makes it, as not every generator does.
+# folder (program/picture/title_picture.h); the command makes it, as not every generator does.
 function(zdn_embed_asset target input symbol header)
   set(out "${CMAKE_CURRENT_BINARY_DIR}/generated/${header}")
   get_filename_component(out_folder "${out}" DIRECTORY)

@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "textscreens/crunched_screen.h"
+#include "program/textscreens/crunched_screen.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "machine/vga_kit.h"
-#include "picture/pcx_loader.h"
+#include "program/picture/pcx_loader.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "displays/recorder/gif_recorder.h"
-#include "flow/driver.h"
 #include "host/command_line.h"
 #include "host/display_registry.h"
 #include "host/host_error.h"
@@ -23,10 +22,12 @@
 #include "host/snapshot.h"
 #include "host/usage_text.h"
 #include "machine/console.h"
+#include "machine/ending_signals.h"
 #include "machine/exit_chain.h"
 #include "machine/host_output.h"
 #include "machine/machine.h"
-#include "questionnaire/application_file.h"
+#include "program/flow/driver.h"
+#include "program/questionnaire/application_file.h"
 
 namespace {
 
@@ -84,6 +85,10 @@ int main(int argc, char** argv) {
   zdn::DisplayOpening opening = zdn::OpenDisplay(options);
   if (opening.error) return Report(opening.error);
 
+  // A time limit's SIGTERM, say, on the display whose row asks for it.
+  std::optional<zdn::EndingSignalsAsk> endingAsked;
+  if (options.display->signalsAskToEnd) endingAsked.emplace();
+
   zdn::ResetMachine(opening.clock);
   zdn::pc.display = opening.display.get();
   // The recorder sees every frame beside the display, on either clock.
@@ -137,5 +142,7 @@ int main(int argc, char** argv) {
   }
   zdn::WriteAll(STDOUT_FILENO, end.standardOutputText);
   if (!end.standardErrorLine.empty()) zdn::WriteAll(STDERR_FILENO, end.standardErrorLine + "\n");
+  endingAsked.reset();
+  zdn::EndBySignalAsked();
   return end.exitCode;
 }

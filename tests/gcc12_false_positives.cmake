@@ -11,17 +11,17 @@ endif()
 
 # target (a test binary, or the support library the tests share), file under tests/, warning
 set(zdn_gcc12_false_positives
-  flow_tests              flow/role_menu_test.cpp                  restrict
-  flow_tests              flow/menu_path_test.cpp                  restrict
-  questionnaire_tests     questionnaire/application_run_test.cpp   restrict
-  reliability_tests       reliability/paste_test.cpp               restrict
-  reliability_tmux_tests  reliability/signal_stage_test.cpp        restrict
-  zdn_test_support        support/tmux_session.cpp                 restrict
-  terminal_tmux_tests     displays/terminal/tmux_run_test.cpp      restrict
-  window_xvfb_tests       displays/window/x_screen.cpp             restrict
-  picture_tests           picture/pcx_loader_test.cpp              array-bounds
-  picture_tests           picture/pcx_loader_test.cpp              stringop-overread
-  textscreens_tests       textscreens/screen_cruncher_test.cpp     array-bounds
+  flow_tests              program/flow/role_menu_test.cpp                   restrict
+  flow_tests              program/flow/menu_path_test.cpp                   restrict
+  questionnaire_tests     program/questionnaire/application_run_test.cpp    restrict
+  reliability_tests       reliability/paste_test.cpp                        restrict
+  reliability_tmux_tests  reliability/signal_stage_test.cpp                 restrict
+  zdn_test_support        support/tmux_session.cpp                          restrict
+  terminal_tmux_tests     displays/terminal/tmux_run_test.cpp               restrict
+  window_xvfb_tests       displays/window/x_screen.cpp                      restrict
+  picture_tests           program/picture/pcx_loader_test.cpp               array-bounds
+  picture_tests           program/picture/pcx_loader_test.cpp               stringop-overread
+  textscreens_tests       program/textscreens/screen_cruncher_test.cpp      array-bounds
 )
 while(zdn_gcc12_false_positives)
   list(POP_FRONT zdn_gcc12_false_positives target file warning)

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "questionnaire/application_address.h"
+#include "program/questionnaire/application_address.h"
 #include "screen_drawing.h"
 
 namespace zdn::drawing {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "textscreens/crunched_screen.h"
+#include "program/textscreens/crunched_screen.h"
 
 namespace zdn {
 namespace {

@@ -10,11 +10,11 @@
 #include "displays/render/picture_scaler.h"
 #include "displays/render/png_file.h"
 #include "displays/render/renderer.h"
-#include "effects/grayscale.h"
 #include "machine/machine.h"
 #include "machine/vga_kit.h"
-#include "picture/pcx_loader.h"
-#include "picture/title_picture.h"
+#include "program/effects/grayscale.h"
+#include "program/picture/pcx_loader.h"
+#include "program/picture/title_picture.h"
 
 namespace {
 

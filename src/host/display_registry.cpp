@@ -211,7 +211,7 @@ constexpr DisplayRow kDisplayRows[] = {
     {.name = "auto", .open = OpenAuto},
     {.name = "window", .options = kWindowOptions, .open = OpenWindow},
     {.name = "terminal", .options = kTerminalOptions, .open = OpenTerminal},
-    {.name = "headless", .virtualClock = true, .open = OpenHeadless},
+    {.name = "headless", .virtualClock = true, .signalsAskToEnd = true, .open = OpenHeadless},
     {.name = "door",
      .heading = "The door, for a BBS that runs zdnapp for one caller",
      .options = kDoorOptions,

@@ -43,6 +43,10 @@ struct DisplayRow {
   std::span<const DisplayOption> options;
   OptionsElsewhere elsewhere = OptionsElsewhere::Unused;
   bool virtualClock = false;  // it may run on the virtual clock (--clock)
+  // A signal that would end the run asks it to end instead (EndingSignalsAsk), so that it ends
+  // as every run does, with its exit snapshot: the automation's display. The others give the
+  // terminal or the caller back at once, or take the signal as a hang-up.
+  bool signalsAskToEnd = false;
   DisplayOpening (*open)(const Options& options) = nullptr;
 };
 

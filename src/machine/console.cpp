@@ -193,7 +193,11 @@ std::string ReadLine(std::size_t capacity) {
   return ReadStandardInputLine(capacity);
 }
 
-std::string ReadLineAtKeyboard(std::size_t capacity) {
+namespace {
+
+// Reads a line with DOS's editing keys; Ctrl+D and Ctrl+F copy from `previous`. Returns the
+// whole line typed.
+std::string EditLine(const std::string& previous) {
   std::string line;
   auto type = [&line](char c) {
     if (line.size() >= kLongestInputLine) return false;
@@ -224,11 +228,10 @@ std::string ReadLineAtKeyboard(std::size_t capacity) {
         }
         break;
       case kCtrlD:
-        if (line.size() < console.previousLine.size()) type(console.previousLine[line.size()]);
+        if (line.size() < previous.size()) type(previous[line.size()]);
         break;
       case kCtrlF:
-        while (line.size() < console.previousLine.size() &&
-               type(console.previousLine[line.size()])) {
+        while (line.size() < previous.size() && type(previous[line.size()])) {
         }
         break;
       default:
@@ -238,7 +241,20 @@ std::string ReadLineAtKeyboard(std::size_t capacity) {
   }
   PutOnPage('\r');
   PutOnPage('\n');
+  return line;
+}
+
+}  // namespace
+
+std::string ReadLineAtKeyboard(std::size_t capacity) {
+  std::string line = EditLine(console.previousLine);
   console.previousLine = line;
+  if (line.size() > capacity) line.resize(capacity);
+  return line;
+}
+
+std::string ReadStandardInputAtKeyboard(std::size_t capacity) {
+  std::string line = EditLine({});
   if (line.size() > capacity) line.resize(capacity);
   return line;
 }

@@ -61,7 +61,12 @@ std::string ReadLine(std::size_t capacity);
 // device. WriteText and ReadLine use them once it has; a display whose standard handles are
 // this PC's own screen and keyboard uses them before.
 void WriteOnPage(std::string_view text);
+// The console's line editor: the line read is the previous line for the next one's Ctrl+D and
+// Ctrl+F.
 std::string ReadLineAtKeyboard(std::size_t capacity);
+// A line of the standard input typed at the keyboard, which DOS reads with its own editor: it
+// has no previous line of the console's to copy from, and it never becomes one.
+std::string ReadStandardInputAtKeyboard(std::size_t capacity);
 
 // Back to the state of a freshly started program (tests).
 void ResetConsole();

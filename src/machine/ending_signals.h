@@ -25,4 +25,25 @@ class EndingSignalsHeld {
 // in a signal handler.
 sigset_t EndingSignals();
 
+// While one of these lives, an ending signal at its default action (SIGTERM, SIGHUP, SIGINT...)
+// asks the run to end rather than ending the process inside whatever it does: the run ends at
+// its next wait or look for a key through the exit steps, as every other end does (the exit
+// snapshot is written), and the process then ends by that signal (EndBySignalAsked). A second
+// one of the same signal ends the process at once.
+class EndingSignalsAsk {
+ public:
+  EndingSignalsAsk();
+  ~EndingSignalsAsk();
+  EndingSignalsAsk(const EndingSignalsAsk&) = delete;
+  EndingSignalsAsk& operator=(const EndingSignalsAsk&) = delete;
+};
+
+// The signal that asked the run to end, or 0.
+int EndingSignalAsked();
+// Where a signal asked it to, ends the run with 128 + the signal (ExitProgram).
+void EndIfAskedTo();
+// Ends the process by the signal that asked the run to end, at its default action; returns at
+// once when none did.
+void EndBySignalAsked();
+
 }  // namespace zdn

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "machine/ending_signals.h"
 #include "machine/line_interrupt.h"
 
 namespace zdn {
@@ -44,7 +45,8 @@ bool LineInterrupt::WaitForInput() const {
   pollfd input{STDIN_FILENO, POLLIN, 0};
   while (::ppoll(&input, 1, nullptr, &waiting) < 0) {
     if (interrupted) return false;
-    if (errno != EINTR) break;  // the read that follows reports the error
+    // The read that follows reports an error; the caller ends a run that was asked to end.
+    if (errno != EINTR || EndingSignalAsked() != 0) break;
   }
   return !interrupted;
 }

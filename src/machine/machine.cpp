@@ -2,6 +2,7 @@
 #include "machine/machine.h"
 
 #include "machine/display.h"
+#include "machine/ending_signals.h"
 #include "machine/exit_chain.h"
 
 namespace zdn {
@@ -67,6 +68,7 @@ void FeedScript() {
 }  // namespace
 
 void WaitUntil(MachineTime deadline) {
+  EndIfAskedTo();
   if (deadline <= pc.clock.Now()) return;
   if (RealClock())
     pc.display->RunUntil(pc, deadline, false);
@@ -75,6 +77,7 @@ void WaitUntil(MachineTime deadline) {
 }
 
 void LookForKeys() {
+  EndIfAskedTo();
   pc.clock.CatchUpWithWall();
   if (pc.display != nullptr) pc.display->Poll(pc);
   FeedScript();

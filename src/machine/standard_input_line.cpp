@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "machine/ending_signals.h"
 #include "machine/exit_chain.h"
 #include "machine/line_interrupt.h"
 #include "machine/machine.h"
@@ -22,6 +23,7 @@ std::string ReadStandardInputLine(std::size_t capacity) {
         broken = true;
         break;
       }
+      EndIfAskedTo();
       char c;
       const ssize_t got = ::read(STDIN_FILENO, &c, 1);
       if (got < 0 && errno == EINTR) continue;

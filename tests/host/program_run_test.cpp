@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The whole program, headless, from the banner to its end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "support/run_zdnapp.h"
 
@@ -107,6 +114,43 @@ TEST(ProgramRunTest, BreakEndsWithCode255AndAnExitSnapshot) {
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_EQ(run.standardOutput, kBanner);
   EXPECT_TRUE(LoadSnapshot(run.snapshotFolder, "exit"));
+}
+
+// A time limit's SIGTERM while the title waits: the run ends as every run does, with its exit
+// snapshot, and then by the signal.
+TEST(ProgramRunTest, ASignalEndsAHeadlessRunWithItsExitSnapshot) {
+  using namespace std::chrono_literals;
+  RunOptions options{.keyScript = "snap:title wait:600000 Enter",
+                     .extraArguments = {"--clock=real"},
+                     .workFolder = testing::FreshFolder()};
+  const std::filesystem::path pidFile = options.workFolder / "pid";
+  options.inChild = [pidFile] {
+    // Digits by hand and plain system calls: nothing here may take a lock.
+    char digits[16];
+    int at = sizeof digits;
+    for (auto pid = static_cast<unsigned>(::getpid()); pid != 0 || at == sizeof digits; pid /= 10)
+      digits[--at] = static_cast<char>('0' + pid % 10);
+    const int file = ::open(pidFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0 || ::write(file, digits + at, sizeof digits - at) < 0) ::_exit(123);
+    ::close(file);
+  };
+  std::future<testing::RunResult> running =
+      std::async(std::launch::async, [options] { return RunZdnapp(options); });
+  const std::filesystem::path title = options.workFolder / "snaps" / "title.json";
+  for (int look = 0; look < 3000 && !std::filesystem::exists(title); ++look)
+    std::this_thread::sleep_for(20ms);
+  const std::string pid = testing::ReadFileBytes(pidFile);
+  ASSERT_FALSE(pid.empty());
+  const bool atTheTitle = std::filesystem::exists(title);
+  ::kill(static_cast<pid_t>(std::stol(pid)), atTheTitle ? SIGTERM : SIGKILL);
+  ASSERT_TRUE(atTheTitle) << "the title never came";
+  ASSERT_EQ(running.wait_for(60s), std::future_status::ready);
+  const testing::RunResult run = running.get();
+  EXPECT_EQ(run.exitCode, 128 + SIGTERM);
+  EXPECT_EQ(run.standardError, "");
+  const auto exit = LoadSnapshot(run.snapshotFolder, "exit");
+  ASSERT_TRUE(exit) << "no exit snapshot";
+  EXPECT_EQ(exit->mode, "graphics");
 }
 
 }  // namespace

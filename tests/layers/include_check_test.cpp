@@ -78,23 +78,26 @@ INSTANTIATE_TEST_SUITE_P(
     Layers, IncludeRule,
     ::testing::Values(
         // Program parts: the machine, their own folder, and the driver the other parts.
-        RuleCase{"effects/curtain.cpp", {false, "machine/vga_kit.h"}, true},
-        RuleCase{"textscreens/text_screens.cpp", {false, "menu_screen_data.h"}, true},
-        RuleCase{"flow/driver.cpp", {false, "questionnaire/courier_application.h"}, true},
-        RuleCase{"textscreens/text_screens.cpp", {false, "effects/curtain.h"}, false},
-        RuleCase{"flow/driver.cpp", {false, "host/command_line.h"}, false},
-        RuleCase{"picture/pcx_loader.cpp", {false, "displays/render/picture.h"}, false},
-        RuleCase{"questionnaire/application_file.cpp", {true, "string_view"}, true},
-        RuleCase{"questionnaire/application_file.cpp", {true, "unistd.h"}, false},
-        RuleCase{"effects/palette_fade.cpp", {true, "sys/time.h"}, false},
-        RuleCase{"picture/pcx_loader.h", {true, "SDL.h"}, false},
-        RuleCase{"flow/role_menu.cpp", {true, "chafa.h"}, false},
+        RuleCase{"program/effects/curtain.cpp", {false, "machine/vga_kit.h"}, true},
+        RuleCase{"program/textscreens/text_screens.cpp", {false, "menu_screen_data.h"}, true},
+        RuleCase{"program/flow/driver.cpp",
+                 {false, "program/questionnaire/courier_application.h"},
+                 true},
+        RuleCase{
+            "program/textscreens/text_screens.cpp", {false, "program/effects/curtain.h"}, false},
+        RuleCase{"program/flow/driver.cpp", {false, "host/command_line.h"}, false},
+        RuleCase{"program/picture/pcx_loader.cpp", {false, "displays/render/picture.h"}, false},
+        RuleCase{"program/questionnaire/application_file.cpp", {true, "string_view"}, true},
+        RuleCase{"program/questionnaire/application_file.cpp", {true, "unistd.h"}, false},
+        RuleCase{"program/effects/palette_fade.cpp", {true, "sys/time.h"}, false},
+        RuleCase{"program/picture/pcx_loader.h", {true, "SDL.h"}, false},
+        RuleCase{"program/flow/role_menu.cpp", {true, "chafa.h"}, false},
         // The machine reaches nothing above it, and no display library.
         RuleCase{"machine/console.cpp", {false, "machine/machine.h"}, true},
         RuleCase{"machine/console.cpp", {true, "unistd.h"}, true},
         RuleCase{"machine/machine.cpp", {false, "host/script_player.h"}, false},
         RuleCase{"machine/console.cpp", {false, "displays/headless/headless.h"}, false},
-        RuleCase{"machine/vga_kit.cpp", {false, "effects/palette_fade.h"}, false},
+        RuleCase{"machine/vga_kit.cpp", {false, "program/effects/palette_fade.h"}, false},
         RuleCase{"machine/machine.cpp", {true, "SDL2/SDL.h"}, false},
         RuleCase{"machine/text_file.cpp", {true, "png.h"}, false},
         // Displays: the machine and the renderer; never a program part, the host or another
@@ -104,11 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"displays/door/door_display.cpp", {false, "machine/keyboard.h"}, true},
         RuleCase{"displays/web/web_display.cpp", {true, "emscripten.h"}, true},
         RuleCase{"displays/window/window.h", {false, "host/display_registry.h"}, false},
-        RuleCase{"displays/terminal/terminal_display.cpp", {false, "flow/driver.h"}, false},
+        RuleCase{"displays/terminal/terminal_display.cpp", {false, "program/flow/driver.h"}, false},
         RuleCase{
             "displays/door/door_display.cpp", {false, "displays/terminal/terminal_keys.h"}, false},
         RuleCase{"displays/web/web_display.cpp", {false, "host/command_line.h"}, false},
-        RuleCase{"displays/headless/headless.cpp", {false, "textscreens/text_screens.h"}, false},
+        RuleCase{
+            "displays/headless/headless.cpp", {false, "program/textscreens/text_screens.h"}, false},
         // The ANSI layer: for the displays of ANSI devices (the terminal and the door) only;
         // it reaches the machine and nothing that is one display's own.
         RuleCase{
@@ -131,10 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"host/display_registry.cpp", {false, "displays/web/web_display.h"}, true},
         RuleCase{"host/command_line.cpp", {false, "displays/door/door_settings.h"}, false},
         RuleCase{"host/script_player.cpp", {false, "displays/headless/headless.h"}, false},
-        RuleCase{"host/command_line.cpp", {false, "flow/driver.h"}, false},
+        RuleCase{"host/command_line.cpp", {false, "program/flow/driver.h"}, false},
         // main ties everything together; a folder without a layer is a fault of its own.
         RuleCase{"main.cpp", {false, "displays/terminal/terminal_display.h"}, true},
-        RuleCase{"main.cpp", {false, "flow/driver.h"}, true},
+        RuleCase{"main.cpp", {false, "program/flow/driver.h"}, true},
         RuleCase{"platform/console.cpp", {false, "machine/machine.h"}, false},
         RuleCase{"displays/web/assets/page.h", {false, "machine/machine.h"}, false}));
 

@@ -8,11 +8,13 @@
 namespace zdn::testing {
 namespace {
 
-// The parts of the DOS program. They run on the emulated PC and know nothing of the host.
-constexpr std::array<std::string_view, 5> kProgramParts = {"flow", "questionnaire", "textscreens",
-                                                           "picture", "effects"};
+// The parts of the DOS program, under program/. They run on the emulated PC and know nothing of
+// the host.
+constexpr std::array<std::string_view, 5> kProgramParts = {"program/flow", "program/questionnaire",
+                                                           "program/textscreens", "program/picture",
+                                                           "program/effects"};
 // The driver sits on top of the other parts and calls them.
-constexpr std::string_view kDriverPart = "flow";
+constexpr std::string_view kDriverPart = "program/flow";
 
 // Libraries whose headers stay in the displays and the host, out of the machine.
 constexpr std::array<std::string_view, 10> kHostLibraryPrefixes = {
@@ -37,7 +39,7 @@ constexpr std::array<std::string_view, 2> kAnsiDisplays = {"displays/terminal", 
 
 struct Place {
   Layer layer = Layer::Unknown;
-  std::string folder;  // "machine", "displays/terminal", "flow", ...
+  std::string folder;  // "machine", "displays/terminal", "program/flow", ...
 };
 
 std::string FolderOf(std::string_view path) {

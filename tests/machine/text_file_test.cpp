@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "machine/exit_chain.h"
+#include "support/run_zdnapp.h"
 
 namespace zdn {
 namespace {
@@ -29,9 +30,7 @@ void Record(int) {
 class TextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zdn-text-file-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = testing::FreshFolder();
     previousFolder_ = fs::current_path();
     fs::current_path(folder_);
     struct sigaction action {};

@@ -64,17 +64,32 @@ TEST(ReplaceFileTest, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
   // Longer than the new file, so that a missing cut would show.
   WriteFile(box.Work() / kName, std::string(20'000, 'e'), 0640);
   const bool root = ::geteuid() == 0;
+  fs::path program;
   if (root) {
     // The superuser writes into any folder: the run goes as someone who owns only the file.
+    // That one may not reach the build tree (a clone under a home folder of mode 0700), so it
+    // runs a copy of the program in the sandbox.
+    const fs::path base = box.Work().parent_path();
+    for (fs::path above = base.parent_path(); above != above.parent_path();
+         above = above.parent_path())
+      if ((fs::status(above).permissions() & fs::perms::others_exec) == fs::perms::none)
+        GTEST_SKIP() << "others may not enter " << above << ", which holds the sandbox";
     ASSERT_EQ(::chown((box.Work() / kName).c_str(), kNobody, kNobody), 0);
-    fs::permissions(box.Work().parent_path(), fs::perms(0755));
+    fs::permissions(base, fs::perms(0755));
     fs::permissions(box.Io(), fs::perms(0777));
+    program = box.Io() / "zdnapp";
+    fs::copy_file(ZDNAPP_PATH, program);
+    fs::permissions(program, fs::perms(0755));
   }
   fs::permissions(box.Work(), fs::perms(0555));
-  const auto run = RunInSandbox(
-      box, {.keyScript = testing::EnterAnswersRun(false, R"("dw")"), .inChild = [root] {
-              if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(125);
-            }});
+  const auto run =
+      RunInSandbox(box, {.keyScript = testing::EnterAnswersRun(false, R"("dw")"),
+                         .inChild =
+                             [root] {
+                               if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+                                 ::_exit(125);
+                             },
+                         .program = program});
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
   EXPECT_EQ(TreeOf(box.Work()), (Tree{{kName, FileEntry(FreshFile())}}));
   EXPECT_EQ(ModeOf(box.Work() / kName), 0640u);

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "support/run_zdnapp.h"
 #include "support/shell_command.h"
 #include "support/tmux_session.h"
 
@@ -38,10 +39,7 @@ class TerminalRun : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!Installed("tmux")) GTEST_SKIP() << "tmux is not installed";
-    static int counter = 0;
-    work_ = fs::temp_directory_path() /
-            ("zdn-rely-tmux-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(work_);
+    work_ = testing::FreshFolder();
     fs::create_directories(work_ / "work");
   }
   void TearDown() override {

@@ -14,9 +14,7 @@ namespace zdn::testing {
 namespace fs = std::filesystem;
 
 Sandbox::Sandbox() {
-  std::string pattern = (fs::temp_directory_path() / "zdn-rely-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  base_ = pattern;
+  base_ = testing::FreshFolder();
   work_ = base_ / "work";
   outside_ = base_ / "outside";
   io_ = base_ / "io";
@@ -39,6 +37,7 @@ WholeRun RunInSandbox(const Sandbox& sandbox, const RunRequest& request) {
                                       .workFolder = sandbox.Work(),
                                       .runFilesFolder = sandbox.Io(),
                                       .wrapper = request.wrapper,
+                                      .program = request.program,
                                       .inChild = request.inChild});
   return {result.exitCode, result.standardOutput, result.standardError};
 }

@@ -38,6 +38,7 @@ struct RunRequest {
   std::function<void()> inChild;     // runs in the child just before the program starts
   std::vector<std::string> wrapper;  // a command that runs the program (valgrind ...)
   std::vector<std::string> extraArguments;
+  std::filesystem::path program;  // this build's zdnapp when empty
 };
 
 // Runs zdnapp headless in the sandbox's work folder with an empty line on the standard input.

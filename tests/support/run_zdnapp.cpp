@@ -69,7 +69,8 @@ RunResult RunZdnapp(const RunOptions& options) {
 
   std::vector<std::string> arguments = options.wrapper;
   for (std::string argument :
-       {std::string(ZDNAPP_PATH), "--display=" + options.display, "--keys=" + keys.string()})
+       {options.program.empty() ? std::string(ZDNAPP_PATH) : options.program.string(),
+        "--display=" + options.display, "--keys=" + keys.string()})
     arguments.push_back(std::move(argument));
   if (options.snapshots) arguments.push_back("--snapshots=" + result.snapshotFolder.string());
   for (const auto& extra : options.extraArguments) arguments.push_back(extra);

@@ -23,6 +23,7 @@ struct RunOptions {
   std::filesystem::path workFolder;
   std::filesystem::path runFilesFolder;
   std::vector<std::string> wrapper;  // a command that runs the program (valgrind ...)
+  std::filesystem::path program;     // the program to run; this build's zdnapp when empty
   // Set for the program, or taken away where there is no value.
   std::map<std::string, std::optional<std::string>> environment;
   // Runs in the child just before the program starts. Only calls that are safe between fork and

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "support/run_zdnapp.h"
 #include "support/shell_command.h"
 
 namespace zdn::testing {
@@ -17,10 +18,7 @@ bool HasBlockSymbols(const std::string& text) {
 }
 
 TmuxSession::TmuxSession(int columns, int rows, const std::string& command) {
-  static int counter = 0;
-  folder_ = std::filesystem::temp_directory_path() /
-            ("zdn-tmux-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::create_directories(folder_);
+  folder_ = FreshFolder();
   socket_ = (folder_ / "socket").string();
   Tmux("-f /dev/null new-session -d -s test -x " + std::to_string(columns) + " -y " +
        std::to_string(rows) + " " + Quote(command));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zdn {
@@ -16,7 +17,7 @@ class FinishedFiles {
   explicit FinishedFiles(std::filesystem::path folder);
 
   // The names of the files that appeared or changed since the last look. A file still being
-  // written has a temporary name beginning with "." and is not reported until it is in place.
+  // written has a temporary name (".NAME.XXXXXX") and is not reported until it is in place.
   std::vector<std::string> Look();
 
  private:
@@ -30,5 +31,11 @@ class FinishedFiles {
   std::filesystem::path folder_;
   std::map<std::string, Seen> seen_;
 };
+
+// The name a file is offered under for download. Browsers drop or change blanks, dots and
+// tildes at the start of a name, each in its own way (" _-APP.ZDN" comes down as "__-APP.ZDN"
+// from one, "_-APP.ZDN" from another, ".X-APP.ZDN" as "X-APP.ZDN"): those become "_", which
+// every browser keeps.
+std::string DownloadName(std::string_view fileName);
 
 }  // namespace zdn

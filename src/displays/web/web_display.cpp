@@ -48,7 +48,7 @@ class WebDisplay final : public Display {
   // CON device does.
   void WriteBeforeStart(Machine&, std::string_view text) override { WriteOnPage(text); }
   std::string ReadLineBeforeStart(Machine&, std::size_t capacity) override {
-    return ReadLineAtKeyboard(capacity);
+    return ReadStandardInputAtKeyboard(capacity);
   }
   void Stop(const Machine& machine) override;
 
@@ -210,7 +210,8 @@ void WebDisplay::OfferFinishedFiles() {
           name, std::string("it could not be read back: ") + std::strerror(errno));
       continue;
     }
-    if (const std::string problem = web_page::OfferDownload(name, bytes.str()); !problem.empty())
+    if (const std::string problem = web_page::OfferDownload(DownloadName(name), bytes.str());
+        !problem.empty())
       web_page::ReportOfferFailure(name, problem);
   }
 }

@@ -11,6 +11,7 @@
 
 #include "displays/render/renderer.h"
 #include "displays/window/window_connection.h"
+#include "displays/window/window_decorations.h"
 #include "displays/window/window_display.h"
 #include "displays/window/window_keys.h"
 #include "machine/cp437.h"
@@ -49,6 +50,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(WindowFailure& failure,
   if (std::getenv("SDL_VIDEODRIVER") == nullptr)
     SDL_SetHint(SDL_HINT_VIDEODRIVER,
                 std::getenv("XDG_RUNTIME_DIR") == nullptr ? "x11" : "x11,wayland");
+  LeaveOutDecorationsWithoutAPlugin();
   std::unique_ptr<WindowDisplay> display(new WindowDisplay(std::move(settings)));
   display->suspend_.Take();  // before SDL starts a thread
   // The threads SDL and the graphics driver start now take the mask they are started with:

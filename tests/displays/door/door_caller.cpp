@@ -88,10 +88,12 @@ std::optional<CallerScreen> LoadCallerScreen(const CallerRun& run, const std::st
 std::vector<CallerStep> CourierCallerSteps() {
   std::vector<CallerStep> steps;
   steps.push_back({.until = "Press Enter"});
-  steps.push_back({.send = "\r", .settleMs = 1500});         // the banner's line; the curtain
+  // The banner's line, then the curtain; the first answer's Ctrl+D and Ctrl+F copy nothing of
+  // that line, which is no previous line of the console's.
+  steps.push_back({.send = std::string(kBannerLine) + "\r", .settleMs = 1500});
   steps.push_back({.send = "\r", .until = "I wanna be a"});  // the title: on to the menu
   steps.push_back({.send = "\x1b[B\r", .until = "Alias:", .dump = "first"});
-  steps.push_back({.send = "\r\r\r", .until = "Area Code", .dump = "three"});
+  steps.push_back({.send = "\x04\x06\r\r\r", .until = "Area Code", .dump = "three"});
   steps.push_back({.send = std::string(kFirstScreenAnswers - 3, '\r'),
                    .until = "What type of modem",
                    .dump = "second"});
@@ -104,7 +106,8 @@ std::vector<CallerStep> CourierCallerSteps() {
 }
 
 std::string CourierKeyScript() {
-  std::string script = "Enter\nDown Enter\nsnap:first\nEnter Enter Enter\nsnap:three\n";
+  std::string script =
+      "Enter\nDown Enter\nsnap:first\nCtrl+D Ctrl+F Enter Enter Enter\nsnap:three\n";
   for (int answer = 3; answer < kFirstScreenAnswers; ++answer) script += "Enter\n";
   script += "snap:second\n";
   for (int answer = 0; answer < kSecondScreenAnswers; ++answer) script += "Enter\n";

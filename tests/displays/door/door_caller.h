@@ -44,7 +44,9 @@ struct CallerScreen {
 std::optional<CallerScreen> LoadCallerScreen(const CallerRun& run, const std::string& name);
 
 // The keys of a whole courier run, with a dump at each moment the headless script takes a
-// snapshot of the same name, and the headless key script itself.
+// snapshot of the same name, and the headless key script itself, whose run reads the banner's
+// line from its standard input.
+inline constexpr char kBannerLine[] = "BANNER LINE TEXT";
 std::vector<CallerStep> CourierCallerSteps();
 std::string CourierKeyScript();
 

@@ -74,6 +74,7 @@ class DoorRunTest : public ::testing::Test {
 TEST_F(DoorRunTest, TheCallerSeesTheHeadlessPagesCellByCellAndTheFileLandsInItsFolder) {
   RunOptions headless;
   headless.keyScript = CourierKeyScript();
+  headless.standardInput = std::string(kBannerLine) + "\n";
   const RunResult machine = RunZdnapp(headless);
   ASSERT_EQ(machine.exitCode, 0) << machine.standardError;
 
@@ -109,6 +110,7 @@ TEST_F(DoorRunTest, TheCallerSeesTheHeadlessPagesCellByCellAndTheFileLandsInItsF
 TEST_F(DoorRunTest, ACtermCallerGetsTheFadesAsPaletteChangesAndItsScreenBack) {
   RunOptions headless;
   headless.keyScript = CourierKeyScript();
+  headless.standardInput = std::string(kBannerLine) + "\n";
   const RunResult machine = RunZdnapp(headless);
   ASSERT_EQ(machine.exitCode, 0) << machine.standardError;
   const fs::path folder = machine.workFolder / "door";

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "displays/terminal/terminal_frame.h"
-#include "effects/palette_fade.h"
 #include "emulated_terminal.h"
+#include "program/effects/palette_fade.h"
 
 namespace zdn {
 namespace {

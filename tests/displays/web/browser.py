@@ -32,16 +32,38 @@ def missing_tools(page_dir):
 
 
 class PageServer:
-    """Serves the page's files, and whatever else is put into `root`, on a free port."""
+    """Serves the page's files, and whatever else is put into `root`, on a free port.
 
-    def __init__(self, page_dir):
+    With `held`, index.html arrives in two parts: its head up to the end of its first script,
+    then, once `let_page_arrive` is called, the rest, as on a slow link."""
+
+    def __init__(self, page_dir, held=False):
         self.root = tempfile.mkdtemp(prefix="zdn-web-")
         for name in ("index.html", "zdnapp.js", "zdnapp.wasm"):
             os.symlink(os.path.abspath(os.path.join(page_dir, name)), os.path.join(self.root, name))
+        arrive = self.arrive = threading.Event()
+        if not held:
+            arrive.set()
+        root = self.root
 
         class Quiet(http.server.SimpleHTTPRequestHandler):
             extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                                   **{".wasm": "application/wasm"})
+
+            def do_GET(self):
+                if arrive.is_set() or self.path.split("?")[0] != "/index.html":
+                    return super().do_GET()
+                with open(os.path.join(root, "index.html"), "rb") as f:
+                    page = f.read()
+                cut = page.index(b"</script>") + len(b"</script>")
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(page)))
+                self.end_headers()
+                self.wfile.write(page[:cut])
+                self.wfile.flush()
+                arrive.wait(120)
+                self.wfile.write(page[cut:])
 
             def log_message(self, *args):
                 pass
@@ -54,20 +76,28 @@ class PageServer:
     def url(self, path):
         return "http://127.0.0.1:%d/%s" % (self.server.server_address[1], path)
 
+    def let_page_arrive(self):
+        self.arrive.set()
+
     def put(self, name, data):
         with open(os.path.join(self.root, name), "wb") as out:
             out.write(data)
 
     def close(self):
+        self.arrive.set()
         self.server.shutdown()
         self.server.server_close()
         shutil.rmtree(self.root, ignore_errors=True)
 
 
-def open_chromium(download_dir, width=800, height=660):
+def open_chromium(download_dir, width=800, height=660, wait_for_pages=True):
+    """Chromium under chromedriver; without `wait_for_pages`, a page asked for is not waited
+    for (the page may be held back)."""
     from selenium import webdriver
 
     options = webdriver.ChromeOptions()
+    if not wait_for_pages:
+        options.page_load_strategy = "none"
     options.binary_location = shutil.which("chromium")
     for argument in ("--headless", "--disable-gpu", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update",

@@ -1,18 +1,24 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """A whole application typed on the web page in headless chromium, against the headless
-display's run of the same key script: the title, the menu and a questionnaire screen look as the
-headless renderer's snapshots (scaled as the page scales), the file that comes down is the
-headless run's byte for byte, the page says the program has ended, and its console stays free
-of errors.
+display's run of the same key script: the title, the menu, a questionnaire screen and the closing
+page look as the headless renderer's snapshots (scaled as the page scales), the file that comes
+down is the headless run's byte for byte, the page says the program has ended, and its console
+stays free of errors. The banner's line is text, which the first answer's Ctrl+D and Ctrl+F
+must not copy: it is DOS's line, not the console's.
 
   web_page_test.py --page build/web/page --zdnapp build/default/src/zdnapp --role writer
                    --scaler build/default/tests/displays/web/scale_png [--typed | --touch-keys]
 
-With --typed the keys are pressed at the page's keyboard through the browser; with --touch-keys
-the browser is a phone's, its pointer a finger, and the application is typed with the page's keys
-to touch and the phone's own keyboard only; else the page plays the key script
-(index.html?keys=URL).
+With --typed the keys are pressed at the page's keyboard through the browser, the banner's line
+while the page is still arriving and three answers pasted; with --touch-keys the browser is a
+phone's, its pointer a finger, and the application is typed with the page's keys to touch and
+the phone's own keyboard only; else the page plays the key script (index.html?keys=URL) up to the
+closing page, with a tag of a blank and "?", whose file comes down under a name that browsers
+keep.
+
+Every moment is waited for as a state the program holds until a key, never for a time: the
+script's holds only give the headless snapshots their moments.
 
 Exits 77 (skipped) with the reason when the browser, its driver, selenium or the web build is
 missing.
@@ -53,29 +59,38 @@ ROLES = {
     "courier": {"menu": "Down Enter", "answers": COURIER_ANSWERS, "tag": "wh",
                 "file": "WH-APP.ZDN"},
 }
+# The key script's run: "?" cannot stand in a file name, and browsers change a leading blank.
+BLANK_TAG = {"tag": " ?", "file": " _-APP.ZDN", "download": "__-APP.ZDN"}
 FIRST_SCREEN_ANSWERS = 17
-MOMENTS = ("title", "menu", "screen-1")
+PASTED_ANSWERS = (2, 3, 4)  # the typed run pastes these three answers in one go
 BLINK_HALF_FRAMES = 16
+BANNER_LINE = "BANNER LINE TEXT"
+# How long a moment may take to show on a slow, busy machine.
+MOMENT_SECONDS = 90
 
 
 def quoted(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
-def key_script(role, menu_wait):
+def key_script(role, menu_wait, tag):
+    """The keys from the title on; its last line is the closing page's key."""
     plan = ROLES[role]
     lines = ["wait:8000 snap:title Enter", "wait:%d snap:menu %s" % (menu_wait, plan["menu"])]
     for number, answer in enumerate(plan["answers"], start=1):
-        if number == FIRST_SCREEN_ANSWERS:
+        if number == 1:
+            # Nothing to copy: the banner's line is no previous line.
+            lines.append("Ctrl+D Ctrl+F " + quoted(answer) + " Enter")
+        elif number == FIRST_SCREEN_ANSWERS:
             lines.append(quoted(answer) + " wait:6000 snap:screen-1 Enter")
         else:
             lines.append(quoted(answer) + " Enter")
-    lines.append(quoted(plan["tag"]) + " Enter")
+    lines.append(quoted(tag) + " Enter snap:closing")
     lines.append("wait:1000 Enter")  # the closing page
     return "\n".join(lines) + "\n"
 
 
-def headless_run(zdnapp, role, work):
+def headless_run(zdnapp, role, work, tag):
     """The headless display's run: its key script, snapshots and file.
 
     A snapshot is taken at the program's look for a key, and the menu looks while its cursor
@@ -85,7 +100,7 @@ def headless_run(zdnapp, role, work):
     import json
 
     for menu_wait in range(8000, 9000, 100):
-        script = key_script(role, menu_wait)
+        script = key_script(role, menu_wait, tag)
         snaps, files = headless_snapshots(zdnapp, script, os.path.join(work, str(menu_wait)))
         with open(os.path.join(snaps, "menu.json")) as f:
             frame = json.load(f)["frame"]
@@ -103,7 +118,8 @@ def headless_snapshots(zdnapp, script, work):
     files = os.path.join(work, "files")
     os.makedirs(files)
     done = subprocess.run([zdnapp, "--display=headless", "--keys=" + keys, "--snapshots=" + snaps],
-                          input=b"\n", cwd=files, capture_output=True, timeout=60)
+                          input=(BANNER_LINE + "\n").encode(), cwd=files, capture_output=True,
+                          timeout=60)
     if done.returncode != 0:
         raise AssertionError("headless run ended with %d: %s" % (done.returncode, done.stderr))
     return snaps, files
@@ -136,10 +152,40 @@ def watch_moments(driver, canvas, expected_pngs, seconds, keep=None):
     return fewest
 
 
-def type_at_page(driver, canvas, role, snaps, keep):
-    """Types the role's application at the page's keyboard, as a person would, holding on at
-    each moment until the canvas shows it; returns the moments that never showed."""
+class MomentMissed(Exception):
+    """A moment never showed; the run is given up there."""
+
+
+def paste(driver, server, text, keys):
+    """Puts `text` on the clipboard and pastes it at the page with `keys` (a list of
+    selenium keys held down, then the last pressed)."""
     from selenium.webdriver.common.action_chains import ActionChains
+
+    driver.execute_cdp_cmd("Browser.grantPermissions", {
+        "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"],
+        "origin": server.url("").rstrip("/")})
+    done = driver.execute_async_script(
+        "const done = arguments[1];"
+        "navigator.clipboard.writeText(arguments[0]).then(() => done(''), e => done(String(e)));",
+        text)
+    if done:
+        raise AssertionError("the clipboard took no text: " + done)
+    chain = ActionChains(driver)
+    for key in keys[:-1]:
+        chain.key_down(key)
+    chain.send_keys(keys[-1])
+    for key in reversed(keys[:-1]):
+        chain.key_up(key)
+    chain.perform()
+
+
+def type_at_page(driver, server, role, snaps, keep):
+    """Types the role's application at the page's keyboard, as a person would: the banner's line
+    while the page is still arriving, Ctrl+D and Ctrl+F in the first answer, three answers pasted
+    (their line ends as Enter), holding on at each moment until the canvas shows it. Returns the
+    moments that never showed."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
 
     def press(*keys):
@@ -149,24 +195,48 @@ def type_at_page(driver, canvas, role, snaps, keep):
 
     def see(moment):
         missed.update(watch_moments(driver, canvas, {moment: os.path.join(snaps, moment + ".png")},
-                                    20, keep))
+                                    MOMENT_SECONDS, keep))
+        if missed:
+            raise MomentMissed(missed)  # the keys after it would only go astray
 
     plan = ROLES[role]
-    press(Keys.ENTER)  # the banner
+    if not browser.wait_until(driver, "return typeof zdnEarlyKeys !== 'undefined' && "
+                                      "document.getElementById('screen') === null", 60):
+        raise AssertionError("the page's head never arrived alone")
+    press(BANNER_LINE, Keys.ENTER)
+    server.let_page_arrive()
+    canvas = browser.wait_until(driver, "return document.getElementById('screen')", 60)
+    if not canvas:
+        raise AssertionError("the page never arrived")
+    canvas = driver.find_element(By.ID, "screen")
     see("title")
     press(Keys.ENTER)
     see("menu")
     press(*[{"Enter": Keys.ENTER, "Down": Keys.DOWN}[key] for key in plan["menu"].split()])
-    for number, answer in enumerate(plan["answers"], start=1):
-        if number == FIRST_SCREEN_ANSWERS:
+    answers = plan["answers"]
+    for number, answer in enumerate(answers, start=1):
+        if number == 1:
+            ActionChains(driver).key_down(Keys.CONTROL).send_keys("d").send_keys("f") \
+                .key_up(Keys.CONTROL).perform()
+            press(answer, Keys.ENTER)
+        elif number == PASTED_ANSWERS[0]:
+            pasted = [answers[n - 1] for n in PASTED_ANSWERS]
+            text = pasted[0] + "\r\n" + "\n".join(pasted[1:])
+            # Ctrl+V, then the last Enter typed; the browser's own paste comes the same way.
+            paste(driver, server, text, [Keys.CONTROL, "v"])
+            press(Keys.ENTER)
+        elif number in PASTED_ANSWERS:
+            continue
+        elif number == FIRST_SCREEN_ANSWERS:
             press(answer)
             see("screen-1")
             press(Keys.ENTER)
         else:
             press(answer, Keys.ENTER)
-    press(plan["tag"], Keys.ENTER)
-    time.sleep(1)
-    press(Keys.ENTER)  # the closing page
+    paste(driver, server, plan["tag"], [Keys.SHIFT, Keys.INSERT])
+    press(Keys.ENTER)
+    see("closing")
+    press(Keys.ENTER)
     return missed
 
 
@@ -254,7 +324,9 @@ def tap_at_page(driver, canvas, role, snaps, keep):
 
     def see(moment):
         missed.update(watch_moments(driver, canvas, {moment: os.path.join(snaps, moment + ".png")},
-                                    20, keep))
+                                    MOMENT_SECONDS, keep))
+        if missed:
+            raise MomentMissed(missed)  # the keys after it would only go astray
 
     plan = ROLES[role]
     tap_key("Enter")  # the banner
@@ -281,53 +353,70 @@ def tap_at_page(driver, canvas, role, snaps, keep):
     if focused != "typing":
         faults.append("the phone's keyboard lost its field to %r while the keys were touched"
                       % focused)
-    time.sleep(1)
+    see("closing")
     tap_key("Enter")  # the closing page
     return missed, faults
 
 
 def run(page, zdnapp, role, typed, touch=False):
+    from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
 
     failures = []
     work = tempfile.mkdtemp(prefix="zdn-webtest-")
-    server = browser.PageServer(page)
+    server = browser.PageServer(page, held=typed)
     driver = None
+    played = not typed and not touch
+    tag = BLANK_TAG["tag"] if played else ROLES[role]["tag"]
     try:
-        script, snaps, files = headless_run(zdnapp, role, work)
-        # The page's own standard input is its keyboard: the banner's Enter comes first.
-        server.put("run.keys", ("Enter\n" + script).encode())
+        script, snaps, files = headless_run(zdnapp, role, work, tag)
+        # The page's own standard input is its keyboard: the banner's line comes first. The
+        # closing page's key is left to the test, once it has seen the page.
+        server.put("run.keys", (quoted(BANNER_LINE) + " Enter\n" +
+                                script[:script.rstrip("\n").rfind("\n") + 1]).encode())
         downloads = os.path.join(work, "downloads")
         os.makedirs(downloads)
-        driver = browser.open_chromium(downloads, *(PHONE_WINDOW if touch else ()))
+        driver = browser.open_chromium(downloads, *(PHONE_WINDOW if touch else ()),
+                                       wait_for_pages=not typed)
         if touch:
             browser.act_as_phone(driver)
-        driver.get(server.url("index.html" if typed or touch else "index.html?keys=run.keys"))
-        canvas = driver.find_element(By.ID, "screen")
-        failures += keypad_faults(driver, shown=touch)
+        driver.get(server.url("index.html?keys=run.keys" if played else "index.html"))
         keep = os.environ.get("ZDN_WEB_TEST_KEEP")  # a folder for the closest screenshots
-        if touch:
-            missed, focus_faults = tap_at_page(driver, canvas, role, snaps, keep)
-            failures += focus_faults
-        elif typed:
-            missed = type_at_page(driver, canvas, role, snaps, keep)
-        else:
-            missed = watch_moments(driver, canvas,
-                                   {m: os.path.join(snaps, m + ".png") for m in MOMENTS}, 40, keep)
+        missed = {}
+        try:
+            if typed:
+                missed = type_at_page(driver, server, role, snaps, keep)
+            else:
+                canvas = driver.find_element(By.ID, "screen")
+            failures += keypad_faults(driver, shown=touch)
+            if touch:
+                missed, focus_faults = tap_at_page(driver, canvas, role, snaps, keep)
+                failures += focus_faults
+            elif played:
+                missed = watch_moments(driver, canvas,
+                                       {"closing": os.path.join(snaps, "closing.png")},
+                                       MOMENT_SECONDS, keep)
+                ActionChains(driver).send_keys(Keys.ENTER).perform()
+        except MomentMissed as error:
+            missed = error.args[0]
         for moment, differing in missed.items():
             failures.append("%s: the canvas never showed the headless picture (%d dots "
                             "differed at best)" % (moment, differing))
+        if missed:
+            return failures
         status = browser.wait_until(driver, "return zdnPage.exitCode !== null && "
-                                            "document.getElementById('status').textContent", 60)
+                                            "document.getElementById('status').textContent", 90)
         if not status or "The program has ended (exit code 0)." not in status:
             failures.append("the page did not say the program ended with 0: %r" % status)
-        name = ROLES[role]["file"]
-        downloaded = os.path.join(downloads, name)
-        deadline = time.monotonic() + 10
+        name = BLANK_TAG["file"] if played else ROLES[role]["file"]
+        offered = BLANK_TAG["download"] if played else name
+        downloaded = os.path.join(downloads, offered)
+        deadline = time.monotonic() + 30
         while not os.path.exists(downloaded) and time.monotonic() < deadline:
             time.sleep(0.1)
         if not os.path.exists(downloaded):
-            failures.append("no %s came down (downloads: %s)" % (name, os.listdir(downloads)))
+            failures.append("no %s came down (downloads: %s)" % (offered, os.listdir(downloads)))
         else:
             with open(downloaded, "rb") as got, open(os.path.join(files, name), "rb") as want:
                 if got.read() != want.read():
@@ -354,7 +443,7 @@ def page_past_the_banner(page):
     driver = browser.open_chromium(tempfile.gettempdir())
     try:
         driver.get(server.url("index.html"))
-        browser.wait_until(driver, "return zdnPage.firstPictureAt !== null", 30)
+        browser.wait_until(driver, "return zdnPage.firstPictureAt !== null", 90)
         ActionChains(driver).send_keys(Keys.ENTER).perform()  # the banner
         yield driver
     finally:
@@ -371,7 +460,7 @@ def hidden_tab_stops_the_clock(page):
     with page_past_the_banner(page) as driver:
         title_waits = ("return zdnPage.moments.find(m => m.what === 'key' && "
                        "zdnPage.moments.some(g => g.what === 'graphics' && g.machine < m.machine))")
-        waiting = browser.wait_until(driver, title_waits, 30)
+        waiting = browser.wait_until(driver, title_waits, 90)
         page_tab = driver.current_window_handle
         driver.switch_to.new_window("tab")
         hidden_for = 3.0
@@ -380,7 +469,7 @@ def hidden_tab_stops_the_clock(page):
         driver.switch_to.window(page_tab)
         ActionChains(driver).send_keys(Keys.ENTER).perform()  # the title's key
         menu = browser.wait_until(driver, "return zdnPage.moments.find(m => m.what === 'text' "
-                                          "&& m.machine > %f)" % waiting["machine"], 30)
+                                          "&& m.machine > %f)" % waiting["machine"], 90)
     if not menu:
         return ["the menu never came after the title's key"]
     behind = (menu["page"] - menu["machine"]) - (waiting["page"] - waiting["machine"])
@@ -396,10 +485,10 @@ def ctrl_c_breaks_off(page):
     from selenium.webdriver.common.keys import Keys
 
     with page_past_the_banner(page) as driver:
-        browser.wait_until(driver, "return zdnPage.moments.some(m => m.what === 'graphics')", 30)
+        browser.wait_until(driver, "return zdnPage.moments.some(m => m.what === 'graphics')", 90)
         ActionChains(driver).key_down(Keys.CONTROL).send_keys("c").key_up(Keys.CONTROL).perform()
         status = browser.wait_until(driver, "return zdnPage.exitCode !== null && "
-                                            "document.getElementById('status').textContent", 30)
+                                            "document.getElementById('status').textContent", 90)
     if not status or "The program has ended (exit code 255)." not in status:
         return ["Ctrl+C did not end the run with 255: the page says %r" % status]
     return []

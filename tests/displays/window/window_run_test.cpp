@@ -84,17 +84,21 @@ class WindowRunTest : public ::testing::Test {
     EXPECT_EQ(result.standardError, "zdnapp: lost the connection to the X display " + name + "\n");
   }
 
-  // Generous: a sanitizer build on a loaded machine can take many seconds to open its window,
-  // and waiting costs nothing once it is there.
+  // Generous: a sanitizer build on a loaded machine of two cores can take many seconds to open
+  // its window, and waiting costs nothing once it is there.
   bool WindowAppears() {
     return WithinAMinute([&] { return testing::HasWindow(server_.DisplayName(), kWindowTitle); });
   }
-  static bool WithinAMinute(const std::function<bool()>& happened) {
-    for (int attempt = 0; attempt < 3000; ++attempt) {
-      if (happened()) return true;
+  // Whether `happened` comes true within `limit` (two minutes unless told), asked again and
+  // again.
+  static bool WithinAMinute(const std::function<bool()>& happened,
+                            std::chrono::steady_clock::duration limit = 120s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!happened()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(20ms);
     }
-    return false;
+    return true;
   }
 
   std::string Xdotool(const std::string& actions) {
@@ -208,25 +212,18 @@ TEST_F(WindowRunTest, FullScreenAndBackLeavesAMaximisedWindowMaximised) {
   long managerPid = 0;
   ASSERT_EQ(std::fscanf(started, "%ld", &managerPid), 1);
   ::pclose(started);
-  for (int attempt = 0; attempt < 500 && !testing::WindowManagerRunning(server_.DisplayName());
-       ++attempt)
-    std::this_thread::sleep_for(20ms);
-  ASSERT_TRUE(testing::WindowManagerRunning(server_.DisplayName())) << "openbox did not start";
+  ASSERT_TRUE(WithinAMinute([&] { return testing::WindowManagerRunning(server_.DisplayName()); }))
+      << "openbox did not start";
   std::future<testing::RunResult>& run = Start(FromTheDesktop());
   ASSERT_TRUE(WindowAppears());
-  auto becomes = [&](const std::string& state) {
-    for (int attempt = 0; attempt < 250; ++attempt) {
-      if (testing::WindowState(server_.DisplayName(), kWindowTitle) == state) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
+  auto becomes = [&](const std::string& state, std::chrono::steady_clock::duration limit = 120s) {
+    return WithinAMinute(
+        [&] { return testing::WindowState(server_.DisplayName(), kWindowTitle) == state; }, limit);
   };
   // Asked again until the window manager has taken the new window in.
-  bool maximised = false;
-  for (int attempt = 0; attempt < 10 && !maximised; ++attempt)
-    maximised =
-        testing::MaximiseWindow(server_.DisplayName(), kWindowTitle) && becomes("maximised");
-  ASSERT_TRUE(maximised) << "no window manager";
+  ASSERT_TRUE(WithinAMinute([&] {
+    return testing::MaximiseWindow(server_.DisplayName(), kWindowTitle) && becomes("maximised", 2s);
+  })) << "no window manager";
   // Under a window manager the window is activated through it, and only then takes keys.
   const std::string altEnter = "DISPLAY=" + server_.DisplayName() +
                                " xdotool search --sync --name '" + kWindowTitle +
@@ -378,9 +375,8 @@ TEST_F(WindowRunTest, ShowsTheTitleOnAWaylandCompositor) {
   long westonPid = 0;
   ASSERT_EQ(std::fscanf(started, "%ld", &westonPid), 1);
   ::pclose(started);
-  for (int attempt = 0; attempt < 250 && !std::filesystem::exists(runtime / socket); ++attempt)
-    std::this_thread::sleep_for(20ms);
-  ASSERT_TRUE(std::filesystem::exists(runtime / socket)) << "weston did not start";
+  ASSERT_TRUE(WithinAMinute([&] { return std::filesystem::exists(runtime / socket); }))
+      << "weston did not start";
 
   testing::RunOptions options = FromTheDesktop("snap:title wait:60000 Enter");
   // Mesa's emulated OpenGL and the decorations' fonts are loaded and unloaded as plugins, whose
@@ -393,30 +389,29 @@ TEST_F(WindowRunTest, ShowsTheTitleOnAWaylandCompositor) {
   std::filesystem::create_directories(options.workFolder);
   std::future<testing::RunResult>& run = Start(options);
   const std::filesystem::path titlePng = options.workFolder / "snaps" / "title.png";
-  for (int attempt = 0; attempt < 500 && !std::filesystem::exists(titlePng); ++attempt)
-    std::this_thread::sleep_for(20ms);
+  WithinAMinute([&] { return std::filesystem::exists(titlePng); });
   std::this_thread::sleep_for(500ms);
   const std::optional<Picture> title = ReadPng(titlePng);
   ASSERT_TRUE(title) << "no title snapshot";
   // The first window is 640 x 480 on Weston's 1024 x 768.
   const Picture expected = ScalePicture(*title, 640, 480);
-  bool found = false;
-  for (int attempt = 0; attempt < 10 && !found; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(200ms);
+  // Until the compositor has shown it.
+  const bool found = WithinAMinute([&] {
     const std::optional<Picture> screen = testing::GrabWindow(server_.DisplayName(), "");
-    ASSERT_TRUE(screen);
+    if (!screen) return false;
     // Away from the edges, which the compositor's decorations may overlap by a dot.
     constexpr int kMargin = 8;
     const int width = expected.width - 2 * kMargin;
-    for (int y = 0; y + expected.height <= screen->height && !found; ++y)
-      for (int x = 0; x + expected.width <= screen->width && !found; ++x) {
+    for (int y = 0; y + expected.height <= screen->height; ++y)
+      for (int x = 0; x + expected.width <= screen->width; ++x) {
         bool same = true;
         for (int row = kMargin; row < expected.height - kMargin && same; row += 7)
           same = std::equal(expected.Row(row) + kMargin, expected.Row(row) + kMargin + width,
                             screen->Row(y + row) + x + kMargin);
-        found = same;
+        if (same) return true;
       }
-  }
+    return false;
+  });
   EXPECT_TRUE(found) << "the title is not on Weston's screen";
 
   // The compositor going away ends the run with one line.
