@@ -4,13 +4,15 @@
 
   - the page's weight: zdnapp.wasm + zdnapp.js + index.html, as served and gzipped;
   - the time from loading the page to the banner on the canvas;
-  - the CPU the tab takes while the program waits at the menu (goal: under 1 % of a core), and
-    beside it what a bare page showing as many pictures a second takes in the same browser;
+  - the CPU and memory the tab takes while the program waits at the menu and at the first
+    question (goal: under 1.5 % of a core), and beside it what a bare page takes in the same
+    browser that redraws a cell of its canvas as often as the menu's picture changes; each the
+    median of RUNS runs (5) of SECONDS_EACH seconds (20), the three kinds taken in turn;
   - the curtain's real length on the page against its length in machine time (from the
     page's notes of the moments the program switched to mode 13h and waited for the key).
 
   cmake --preset web && cmake --build --preset web
-  /usr/bin/python3 bench/web_page_figures.py build/web/page
+  RUNS=5 SECONDS_EACH=20 /usr/bin/python3 bench/web_page_figures.py build/web/page
 """
 
 import gzip
@@ -27,6 +29,13 @@ TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
 # A frame of the VGA: 449 lines of 32,000,000 / 1007 ns.
 FRAME_MS = 449 * 32_000_000 / 1007 / 1e6
 CURTAIN_FRAMES = 200  # one line of the picture a vertical retrace
+# How often the menu's picture changes: the spinner's glyph every 300 ms, and the cursor's
+# blink every 16 frames.
+MENU_CHANGES_PER_SECOND = 1000 / 300 + 1000 / (16 * FRAME_MS)
+RUNS = int(os.environ.get("RUNS", "5"))
+SECONDS_EACH = int(os.environ.get("SECONDS_EACH", "20"))
+# The pictures a page has drawn: the program's page and the bare one both count them.
+SHOWN_PICTURES = "return typeof zdnPage !== 'undefined' ? zdnPage.shownPictures : 0"
 
 
 def weight(page):
@@ -112,23 +121,39 @@ def main():
                   real, machine, CURTAIN_FRAMES, CURTAIN_FRAMES * FRAME_MS,
                   100 * (real - machine) / machine))
 
-        seconds = 30
-        shown = driver.execute_script("return zdnPage.shownPictures")
-        tab, whole = cpu_over(driver, seconds)
-        rate = (driver.execute_script("return zdnPage.shownPictures") - shown) / seconds
-        size = driver.execute_script("return [zdnPage.canvasWidth(), zdnPage.canvasHeight()]")
-        print("CPU at the menu over %d s: the tab (renderer) %.2f %% of a core, the whole "
-              "browser %.2f %%; %.2f pictures a second drawn on a %d x %d canvas" % (
-                  seconds, 100 * tab / seconds, 100 * whole / seconds, rate, size[0], size[1]))
-
-        # What the browser itself takes to show that many pictures: a page that only puts one
-        # cell's box on a canvas of the same size as often, without the program.
-        server.put("cells.html", (REFERENCE_PAGE % (size[0], size[1], 1000 / rate)).encode())
-        driver.get(server.url("cells.html"))
-        time.sleep(3)
-        tab, whole = cpu_over(driver, seconds)
-        print("  the same pictures from a bare page changing one cell: the tab %.2f %%, the "
-              "whole browser %.2f %%" % (100 * tab / seconds, 100 * whole / seconds))
+        # The menu and the question, each on a fresh page, and the bare page, in turn.
+        server.put("question.keys", b"Enter\nwait:6000 Enter Enter\n")
+        size = None
+        figures = {"menu": [], "question": [], "bare": []}
+        for _ in range(RUNS):
+            for kind in ("menu", "question", "bare"):
+                if size is None:
+                    # The bare canvas takes the size of the page's.
+                    size = driver.execute_script(
+                        "return [zdnPage.canvasWidth(), zdnPage.canvasHeight()]")
+                    server.put("cells.html", (REFERENCE_PAGE % (
+                        size[0], size[1], 1000 / MENU_CHANGES_PER_SECOND)).encode())
+                if kind == "bare":
+                    driver.get(server.url("cells.html"))
+                    time.sleep(3)
+                else:
+                    driver.get(server.url("index.html?keys=%s.keys" % kind))
+                    time.sleep(12)
+                shown = driver.execute_script(SHOWN_PICTURES)
+                tab, whole, resident = cpu_over(driver, SECONDS_EACH)
+                drawn = (driver.execute_script(SHOWN_PICTURES) - shown) / SECONDS_EACH
+                figures[kind].append((100 * tab / SECONDS_EACH, 100 * whole / SECONDS_EACH,
+                                      resident, drawn))
+        print("CPU over %d runs of %d s (the page's canvas at %d x %d):" % (
+            RUNS, SECONDS_EACH, size[0], size[1]))
+        labels = {"menu": "at the menu", "question": "at the question",
+                  "bare": "bare canvas, a cell %.2f times a second" % MENU_CHANGES_PER_SECOND}
+        for kind, runs in figures.items():
+            median = lambda i: statistics.median(run[i] for run in runs)  # noqa: E731
+            print("  %-40s the tab %.2f %% of a core (%s), the whole browser %.2f %%, the tab "
+                  "%.0f MB resident, %.2f canvas draws a second" % (
+                      labels[kind], median(0), " ".join("%.2f" % run[0] for run in runs),
+                      median(1), median(2), median(3)))
     finally:
         browser.close_chromium(driver)
         server.close()
@@ -137,24 +162,41 @@ def main():
 
 REFERENCE_PAGE = """<!doctype html><canvas id="c" width="%d" height="%d"></canvas><script>
 const context = document.getElementById("c").getContext("2d", { alpha: false });
+window.zdnPage = { shownPictures: 0 };
 let turn = 0;
 setInterval(() => requestAnimationFrame(() => {
   const cell = new ImageData(9, 18);
   cell.data.fill(++turn %% 2 ? 255 : 0);
   context.putImageData(cell, 270, 350);
+  zdnPage.shownPictures += 1;
 }), %f);
 </script>"""
 
 
+def resident_mb(pid):
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) / 1024
+    except OSError:
+        pass
+    return 0
+
+
 def cpu_over(driver, seconds):
-    """The CPU seconds the tab (its renderer) and the whole browser take over `seconds`."""
+    """The CPU seconds the tab (its renderer) and the whole browser take over `seconds`, and
+    the tab's resident memory in MB at the end."""
     pids = descendants(driver.service.process.pid)
     before = cpu_seconds(pids)
     time.sleep(seconds)
     after = cpu_seconds(pids)
-    tab = sum(after[p][0] - before[p][0] for p in after if p in before and after[p][1])
+    tabs = [p for p in after if p in before and after[p][1]]
+    tab = sum(after[p][0] - before[p][0] for p in tabs)
     whole = sum(after[p][0] - before[p][0] for p in after if p in before)
-    return tab, whole
+    # The busiest renderer is the page's: Chromium may keep a spare one.
+    busiest = max(tabs, key=lambda p: after[p][0] - before[p][0], default=None)
+    return tab, whole, resident_mb(busiest) if busiest else 0
 
 
 if __name__ == "__main__":

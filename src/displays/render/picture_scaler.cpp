@@ -77,19 +77,18 @@ PictureScaler::Span PictureScaler::ColumnsShowing(int firstSourceColumn,
   return Showing(columns_, firstSourceColumn, lastSourceColumn);
 }
 
-void PictureScaler::ScaleRow(const Picture& source, int sourceRow, PackedRgb* out) const {
+void PictureScaler::ScaleRow(const Picture& source, int sourceRow, Span columns,
+                             PackedRgb* out) const {
   const PackedRgb* in = source.Row(sourceRow);
-  for (std::size_t x = 0; x < columns_.size(); ++x) {
-    const Tap& tap = columns_[x];
-    out[x] = Blend(in[tap.first], in[tap.second], tap.share);
+  for (int x = columns.begin; x < columns.end; ++x) {
+    const Tap& tap = columns_[static_cast<std::size_t>(x)];
+    *out++ = Blend(in[tap.first], in[tap.second], tap.share);
   }
 }
 
-PictureScaler::Span PictureScaler::Scale(const Picture& source, int firstSourceRow,
-                                         int lastSourceRow, PackedRgb* destination,
-                                         int pitch) const {
-  const Span rows = RowsShowing(firstSourceRow, lastSourceRow);
-  const std::size_t width = columns_.size();
+void PictureScaler::ScaleSpans(const Picture& source, Span rows, Span columns,
+                               PackedRgb* destination, int pitch) const {
+  const std::size_t width = static_cast<std::size_t>(std::max(columns.end - columns.begin, 0));
   first_.resize(width);
   second_.resize(width);
   firstRow_ = secondRow_ = -1;
@@ -100,7 +99,7 @@ PictureScaler::Span PictureScaler::Scale(const Picture& source, int firstSourceR
     const bool intoFirst = firstRow_ != keep;
     std::vector<PackedRgb>& slot = intoFirst ? first_ : second_;
     (intoFirst ? firstRow_ : secondRow_) = sourceRow;
-    ScaleRow(source, sourceRow, slot.data());
+    ScaleRow(source, sourceRow, columns, slot.data());
     return slot.data();
   };
   for (int y = rows.begin; y < rows.end; ++y) {
@@ -114,7 +113,27 @@ PictureScaler::Span PictureScaler::Scale(const Picture& source, int firstSourceR
     const PackedRgb* lower = across(tap.second, tap.first);
     for (std::size_t x = 0; x < width; ++x) out[x] = Blend(upper[x], lower[x], tap.share);
   }
+}
+
+PictureScaler::Span PictureScaler::Scale(const Picture& source, int firstSourceRow,
+                                         int lastSourceRow, PackedRgb* destination,
+                                         int pitch) const {
+  const Span rows = RowsShowing(firstSourceRow, lastSourceRow);
+  ScaleSpans(source, rows, {0, static_cast<int>(columns_.size())}, destination, pitch);
   return rows;
+}
+
+Box PictureScaler::Showing(Box area) const {
+  const Span rows = RowsShowing(area.y, area.y + area.height);
+  const Span columns = ColumnsShowing(area.x, area.x + area.width);
+  if (rows.begin >= rows.end || columns.begin >= columns.end) return {};
+  return {columns.begin, rows.begin, columns.end - columns.begin, rows.end - rows.begin};
+}
+
+void PictureScaler::ScaleBox(const Picture& source, Box area, PackedRgb* destination,
+                             int pitch) const {
+  const Box box = Showing(area);
+  ScaleSpans(source, {box.y, box.y + box.height}, {box.x, box.x + box.width}, destination, pitch);
 }
 
 Picture ScalePicture(const Picture& source, int width, int height, Scaling scaling) {

@@ -40,6 +40,12 @@ class PictureScaler {
   Span Scale(const Picture& source, int firstSourceRow, int lastSourceRow, PackedRgb* destination,
              int pitch) const;
 
+  // The destination box that shows anything of source box `area`.
+  Box Showing(Box area) const;
+  // Writes that box alone: `destination` is where its first dot goes, and its rows are `pitch`
+  // pixels apart. A changed cell costs its own dots, not whole rows of the window.
+  void ScaleBox(const Picture& source, Box area, PackedRgb* destination, int pitch) const;
+
   // One destination dot along an axis: the two source dots it blends and the second one's
   // share out of 256 (0: the first dot alone).
   struct Tap {
@@ -51,7 +57,10 @@ class PictureScaler {
 
  private:
   static Span Showing(const std::vector<Tap>& taps, int first, int last);
-  void ScaleRow(const Picture& source, int sourceRow, PackedRgb* out) const;
+  void ScaleRow(const Picture& source, int sourceRow, Span columns, PackedRgb* out) const;
+  // Destination rows `rows` and columns `columns` into `destination`, their first dot.
+  void ScaleSpans(const Picture& source, Span rows, Span columns, PackedRgb* destination,
+                  int pitch) const;
 
   int sourceWidth_ = 0, sourceHeight_ = 0;
   std::vector<Tap> columns_, rows_;

@@ -68,7 +68,7 @@ class WebDisplay final : public Display {
   web_page::CanvasSize canvas_{};
   Picture picture_;  // the machine's picture as the canvas shows it once it has drawn
   PictureScaler scaler_;
-  Picture scaled_;  // the same at the canvas's size
+  Picture scaled_;  // the changed box of it at the canvas's size
   std::optional<VideoMode> notedMode_;
   bool stopped_ = false;
 };
@@ -178,17 +178,14 @@ void WebDisplay::ShowOnCanvas(const Machine& machine, std::optional<Box> changed
   if (!changed || picture_.width != scaler_.sourceWidth() ||
       picture_.height != scaler_.sourceHeight()) {
     scaler_ = PictureScaler(picture_.width, picture_.height, canvas_.width, canvas_.height);
-    scaled_.Resize(canvas_.width, canvas_.height);
     changed = Box{0, 0, picture_.width, picture_.height};
   }
-  const int top = changed->y, bottom = changed->y + changed->height;
-  const PictureScaler::Span rows = scaler_.RowsShowing(top, bottom);
-  const PictureScaler::Span columns =
-      scaler_.ColumnsShowing(changed->x, changed->x + changed->width);
-  if (rows.begin >= rows.end || columns.begin >= columns.end) return;
-  scaler_.Scale(picture_, top, bottom, scaled_.Row(rows.begin), scaled_.width);
-  const Box box{columns.begin, rows.begin, columns.end - columns.begin, rows.end - rows.begin};
-  const std::vector<PackedRgb> dots = CanvasDots(scaled_, box);
+  // Only the dots that show the box are scaled, not whole rows of the canvas.
+  const Box box = scaler_.Showing(*changed);
+  if (box.width <= 0 || box.height <= 0) return;
+  scaled_.Resize(box.width, box.height);
+  scaler_.ScaleBox(picture_, *changed, scaled_.pixels.data(), box.width);
+  const std::vector<PackedRgb> dots = CanvasDots(scaled_, {0, 0, box.width, box.height});
   web_page::Show(dots.data(), box.x, box.y, box.width, box.height, canvas_);
 }
 

@@ -131,7 +131,7 @@ void WindowDisplay::StayUntilKeyOrClose(const Machine& machine) {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen_.OutputChanged();
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) screen_.Damaged();
-        screen_.Show(picture_);
+        screen_.Show(picture_, Box{});  // the picture stays as it is
         break;
       default:
         break;
@@ -141,19 +141,27 @@ void WindowDisplay::StayUntilKeyOrClose(const Machine& machine) {
 
 void WindowDisplay::Poll(Machine& machine) {
   looks_.ProgramRan();
-  PumpEvents(machine);
-  ShowIfDue(machine);
-  if (ConnectionLost()) PumpEvents(machine);  // the display lost while drawing
+  // The program looks for a key several times a step: the window system is asked at most
+  // once in a while, as during short waits.
+  if (machine.clock.WallNow() - lastPump_ >= kPumpInterval) PumpEvents(machine);
+  // The picture is looked at when the program waits, never between its steps, so a half-made
+  // change (the spinner's cursor stepped back onto the glyph it is about to replace) never
+  // shows.
 }
 
 void WindowDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) {
   looks_.ProgramRan();
   bool pumpNow = false;
+  bool slept = false;
   while (true) {
     const MachineTime wall = machine.clock.WallNow();
     machine.clock.AdvanceTo(std::min(wall, deadline));
-    if (pumpNow || wall - lastPump_ >= kPumpInterval) PumpEvents(machine);
+    if (pumpNow || wall - lastPump_ >= kPumpInterval) PumpEvents(machine, pumpNow);
     if (wakeOnInput && (machine.keyboard.HasCode() || machine.keyboard.BreakRequested())) return;
+    // Woken at the deadline, the program goes on at once and changes the picture at the same
+    // moment (the spinner's next glyph): what it shows then is looked at when it waits next,
+    // without a second wake a frame later.
+    if (wall >= deadline && slept) return;
     const MachineTime lookAgain = ShowIfDue(machine);
     if (ConnectionLost()) PumpEvents(machine);
     if (wall >= deadline) return;
@@ -161,20 +169,28 @@ void WindowDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOn
     const MachineTime rest = std::min(deadline, lookAgain) - machine.clock.WallNow();
     pumpNow = false;
     if (rest <= 0) continue;
+    slept = true;
     if (rest < kShortestEventWait) {
       std::this_thread::sleep_for(std::chrono::nanoseconds(rest));
     } else {
+      // Rounded up: waking a little late changes nothing that is shown (machine time stops at
+      // the deadline), while waking early costs a second wake.
+      const MachineTime wait = std::min(rest, kLongestEventWait);
       SDL_WaitEventTimeout(nullptr,
-                           static_cast<int>(std::min(rest, kLongestEventWait) / Milliseconds(1)));
+                           static_cast<int>((wait + Milliseconds(1) - 1) / Milliseconds(1)));
       pumpNow = true;
     }
   }
 }
 
-void WindowDisplay::PumpEvents(Machine& machine) {
+void WindowDisplay::PumpEvents(Machine& machine, bool justRead) {
   lastPump_ = machine.clock.WallNow();
+  // Each look at the window system's connection is a few system calls: once is enough.
+  if (!justRead && !ConnectionLost()) SDL_PumpEvents();
   SDL_Event event;
-  while (!ConnectionLost() && SDL_PollEvent(&event)) HandleEvent(machine, event);
+  while (!ConnectionLost() &&
+         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    HandleEvent(machine, event);
   if (ConnectionLost()) EndRun(kDisplayLostExitCode, std::string(LostConnectionLine()));
   // A close has no counterpart on DOS: it ends the run at once, whatever the program is doing.
   if (closeRequested_) EndRun(kBreakExitCode, {});
@@ -261,7 +277,7 @@ MachineTime WindowDisplay::ShowIfDue(Machine& machine) {
       RenderMachine(machine, picture_);
     else
       RenderMachine(machine, picture_, *changed);
-    screen_.Show(picture_);
+    screen_.Show(picture_, forced ? std::nullopt : changed);
     shown_.Remember(machine);
     nextShowAllowed_ = machine.clock.WallNow() + screen_.RefreshPeriod() * 7 / 8;
   }

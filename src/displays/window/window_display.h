@@ -29,9 +29,10 @@ class WindowDisplay final : public Display {
 
  private:
   explicit WindowDisplay(WindowSettings settings) : settings_(std::move(settings)) {}
-  // Takes in the window system's events; ends the run when the window was closed or the
-  // display lost.
-  void PumpEvents(Machine& machine);
+  // Takes in the window system's events, reading them from its connection first unless an
+  // event wait has `justRead` them; ends the run when the window was closed or the display
+  // lost.
+  void PumpEvents(Machine& machine, bool justRead = false);
   void HandleEvent(Machine& machine, const SDL_Event& event);
   [[noreturn]] void EndRun(int code, std::string line);
   // After the end, with no terminal to leave the last page on: the window shows it until a

@@ -65,16 +65,14 @@ bool EmulatedOpenGl(SDL_Renderer* renderer) {
   return false;
 }
 
-// The first and one past the last row in which the pictures differ; equal pictures give an
-// empty range.
-std::pair<int, int> ChangedRows(const Picture& before, const Picture& after) {
-  if (before.width != after.width || before.height != after.height) return {0, after.height};
-  const std::size_t rowBytes = static_cast<std::size_t>(after.width) * sizeof(PackedRgb);
-  int first = 0, last = after.height;
-  while (first < last && std::memcmp(before.Row(first), after.Row(first), rowBytes) == 0) ++first;
-  while (last > first && std::memcmp(before.Row(last - 1), after.Row(last - 1), rowBytes) == 0)
-    --last;
-  return {first, last};
+// The smallest box holding both; an empty box adds nothing.
+Box Union(const Box& a, const Box& b) {
+  if (a.width <= 0 || a.height <= 0) return b;
+  if (b.width <= 0 || b.height <= 0) return a;
+  const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  const int right = std::max(a.x + a.width, b.x + b.width);
+  const int bottom = std::max(a.y + a.height, b.y + b.height);
+  return {left, top, right - left, bottom - top};
 }
 
 }  // namespace
@@ -101,6 +99,19 @@ std::string WindowScreen::Open(Scaling scaling) {
     window_ = MakeWindow();
     if (window_ == nullptr) return cannotOpen();
     if (!OpenRenderer()) {
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+    }
+  }
+  if (window_ == nullptr && DriverName() == "wayland") {
+    // Shared memory on the window SDL made. SDL still loads OpenGL for every Wayland window
+    // (an EGL surface it never draws on here), but no context is made: no renderer's threads,
+    // and no frame drawn whole for a changed cell.
+    window_ = MakeWindow();
+    if (window_ == nullptr) return cannotOpen();
+    wayland_ = std::make_unique<WaylandBuffers>();
+    if (!wayland_->Open(window_)) {
+      wayland_.reset();
       SDL_DestroyWindow(window_);
       window_ = nullptr;
     }
@@ -143,17 +154,31 @@ void WindowScreen::Reveal() {
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   SDL_StartTextInput();
+  revealed_ = true;
   presentDue_ = true;
 }
 
 void WindowScreen::Close() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  x11_.Close();
+  x11Open_ = false;
   if (window_ != nullptr) SDL_DestroyWindow(window_);
+  // The buffers outlive the surface they were attached to.
+  wayland_.reset();
+  revealed_ = false;
   texture_ = nullptr;
   renderer_ = nullptr;
   surface_ = nullptr;
   window_ = nullptr;
+}
+
+void WindowScreen::Abandon() {
+  if (wayland_ != nullptr) wayland_->Abandon();
+  x11_.Abandon();
+  x11Open_ = false;
+  wayland_.reset();
+  texture_ = nullptr, renderer_ = nullptr, surface_ = nullptr, window_ = nullptr;
 }
 
 void WindowScreen::ToggleFullScreen() {
@@ -174,9 +199,13 @@ void WindowScreen::Layout(const Picture& picture) {
   int outputWidth = 0, outputHeight = 0;
   if (renderer_ != nullptr) {
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  } else if (wayland_ != nullptr) {
+    SDL_GetWindowSize(window_, &outputWidth, &outputHeight);
+    if (!wayland_->Resize(outputWidth, outputHeight)) return;
   } else {
     surface_ = SDL_GetWindowSurface(window_);
     if (surface_ == nullptr) return;
+    x11Open_ = x11_.Open(window_, surface_);
     outputWidth = surface_->w;
     outputHeight = surface_->h;
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
@@ -192,73 +221,105 @@ void WindowScreen::Layout(const Picture& picture) {
   }
   view_ = view;
   scaler_ = PictureScaler(picture.width, picture.height, view.width, view.height, scaling_);
-  shown_ = Picture{};  // nothing of it is drawn yet
+  drawnNothing_ = true;
+  waylandBackLacks_ = std::nullopt;  // all of it: both buffers are black
   layoutDue_ = false;
   presentDue_ = true;
 }
 
-bool WindowScreen::Draw(const Picture& picture, int first, int last, PictureScaler::Span& rows) {
-  rows = scaler_.RowsShowing(first, last);
-  const int height = rows.end - rows.begin;
-  if (height <= 0) return true;
+bool WindowScreen::Draw(const Picture& picture, Box area, Box& drawn) {
+  drawn = scaler_.Showing(area);
+  if (drawn.width <= 0 || drawn.height <= 0) return true;
+  if (wayland_ != nullptr) {
+    // The back buffer was last drawn two presents ago: what the one on show got since is
+    // drawn into it too.
+    const Box whole{0, 0, picture.width, picture.height};
+    const Box both = Union(area, waylandBackLacks_.value_or(whole));
+    waylandBackLacks_ = area;
+    const Box into = scaler_.Showing(both);
+    PackedRgb* back = wayland_->Back();
+    if (back == nullptr) return false;
+    const int pitch = wayland_->Width();
+    scaler_.ScaleBox(
+        picture, both,
+        back + static_cast<std::ptrdiff_t>(view_.y + into.y) * pitch + view_.x + into.x, pitch);
+    return true;
+  }
   if (renderer_ != nullptr) {
-    const SDL_Rect area{0, rows.begin, view_.width, height};
+    const SDL_Rect box{drawn.x, drawn.y, drawn.width, drawn.height};
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0) return false;
-    scaler_.Scale(picture, first, last, static_cast<PackedRgb*>(pixels),
-                  pitch / static_cast<int>(sizeof(PackedRgb)));
+    if (SDL_LockTexture(texture_, &box, &pixels, &pitch) != 0) return false;
+    scaler_.ScaleBox(picture, area, static_cast<PackedRgb*>(pixels),
+                     pitch / static_cast<int>(sizeof(PackedRgb)));
     SDL_UnlockTexture(texture_);
     return true;
   }
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
-  auto* target = static_cast<std::uint8_t*>(surface_->pixels) +
-                 static_cast<std::ptrdiff_t>(view_.y + rows.begin) * surface_->pitch +
-                 static_cast<std::ptrdiff_t>(view_.x) * surface_->format->BytesPerPixel;
-  bool drawn = true;
-  if (surface_->format->format == SDL_PIXELFORMAT_RGB888) {
-    scaler_.Scale(picture, first, last, reinterpret_cast<PackedRgb*>(target),
-                  surface_->pitch / static_cast<int>(sizeof(PackedRgb)));
-  } else {
-    converted_.resize(static_cast<std::size_t>(view_.width) * static_cast<std::size_t>(height));
-    scaler_.Scale(picture, first, last, converted_.data(), view_.width);
-    drawn = SDL_ConvertPixels(view_.width, height, SDL_PIXELFORMAT_RGB888, converted_.data(),
-                              view_.width * static_cast<int>(sizeof(PackedRgb)),
-                              surface_->format->format, target, surface_->pitch) == 0;
-  }
+  const bool done = DrawOnSurface(picture, area, drawn);
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-  return drawn;
+  return done;
 }
 
-void WindowScreen::Show(const Picture& picture) {
-  if (window_ == nullptr) return;
+bool WindowScreen::DrawOnSurface(const Picture& picture, Box area, const Box& drawn) {
+  auto* target = static_cast<std::uint8_t*>(surface_->pixels) +
+                 static_cast<std::ptrdiff_t>(view_.y + drawn.y) * surface_->pitch +
+                 static_cast<std::ptrdiff_t>(view_.x + drawn.x) * surface_->format->BytesPerPixel;
+  if (surface_->format->format == SDL_PIXELFORMAT_RGB888) {
+    scaler_.ScaleBox(picture, area, reinterpret_cast<PackedRgb*>(target),
+                     surface_->pitch / static_cast<int>(sizeof(PackedRgb)));
+    return true;
+  }
+  converted_.resize(static_cast<std::size_t>(drawn.width) * static_cast<std::size_t>(drawn.height));
+  scaler_.ScaleBox(picture, area, converted_.data(), drawn.width);
+  return SDL_ConvertPixels(drawn.width, drawn.height, SDL_PIXELFORMAT_RGB888, converted_.data(),
+                           drawn.width * static_cast<int>(sizeof(PackedRgb)),
+                           surface_->format->format, target, surface_->pitch) == 0;
+}
+
+void WindowScreen::Show(const Picture& picture, std::optional<Box> changed) {
+  if (window_ == nullptr || !revealed_) return;
   if (layoutDue_ || picture.width != scaler_.sourceWidth() ||
       picture.height != scaler_.sourceHeight())
     Layout(picture);
   if (layoutDue_) return;  // the window cannot be drawn on now; try again next time
 
-  const auto [first, last] = ChangedRows(shown_, picture);
-  if (first == last && !presentDue_) return;
-  PictureScaler::Span rows;
-  if (!Draw(picture, first, last, rows)) {
+  const Box whole{0, 0, picture.width, picture.height};
+  Box area = changed.value_or(whole);
+  // A buffer once handed to the compositor is not its to show again: a present draws.
+  if (drawnNothing_ || (presentDue_ && wayland_ != nullptr)) area = whole;
+  if ((area.width <= 0 || area.height <= 0) && !presentDue_) return;
+  Box drawn;
+  if (!Draw(picture, area, drawn)) {
     layoutDue_ = true;
     return;
   }
-  if (first < last) shown_ = picture;
+  drawnNothing_ = false;
+  Present(drawn);
+  presentDue_ = false;
+}
 
+void WindowScreen::Present(const Box& drawn) {
   if (renderer_ != nullptr) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     const SDL_Rect target{view_.x, view_.y, view_.width, view_.height};
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
+  } else if (wayland_ != nullptr) {
+    if (presentDue_)
+      wayland_->Present({0, 0, wayland_->Width(), wayland_->Height()});
+    else
+      wayland_->Present({view_.x + drawn.x, view_.y + drawn.y, drawn.width, drawn.height});
   } else if (presentDue_) {
     SDL_UpdateWindowSurface(window_);
-  } else {
-    const SDL_Rect changed{view_.x, view_.y + rows.begin, view_.width, rows.end - rows.begin};
-    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  } else if (drawn.width > 0 && drawn.height > 0) {
+    const SDL_Rect changed{view_.x + drawn.x, view_.y + drawn.y, drawn.width, drawn.height};
+    if (x11Open_)
+      x11_.Present(changed);
+    else
+      SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
   }
-  presentDue_ = false;
 }
 
 }  // namespace zdn

@@ -1,23 +1,28 @@
 // SPDX-License-Identifier: MIT
 // The window itself: the machine's picture at 4:3, sharply scaled, centred on black. The
-// scaling is done here, row by row, so that only rows that changed are scaled and sent again
-// (a blinking cursor costs a few rows), and so that the dots shown are known exactly.
+// scaling is done here, box by box, so that only the cells that changed are scaled and sent
+// again (a blinking cursor costs one cell), and so that the dots shown are known exactly.
 //
 // With a graphics card the picture goes through an SDL renderer that presents with vsync.
 // Without one, OpenGL is never loaded where the window's own surface can be had (an emulated
 // OpenGL costs tens of megabytes and dozens of threads): the surface takes the changed rows
-// instead, which costs a small fraction of drawing the whole window each time. Where there is
-// no surface (SDL's Wayland driver has none), any renderer SDL has draws.
+// instead, which costs a small fraction of drawing the whole window each time. SDL's Wayland
+// driver has no surface: shared memory is attached to its window instead
+// (window_wayland_buffers.h). Where neither can be had, any renderer SDL has draws.
 #pragma once
 
 #include <SDL.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "displays/render/picture.h"
 #include "displays/render/picture_scaler.h"
 #include "displays/render/scale.h"
+#include "displays/window/window_wayland_buffers.h"
+#include "displays/window/window_x11_present.h"
 
 namespace zdn {
 
@@ -41,7 +46,7 @@ class WindowScreen {
   void Close();
   // The window system is gone: forgets the window without a word to it, which would only wait
   // for answers that never come.
-  void Abandon() { texture_ = nullptr, renderer_ = nullptr, surface_ = nullptr, window_ = nullptr; }
+  void Abandon();
   SDL_Window* Window() const { return window_; }
   std::uint32_t WindowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
@@ -52,8 +57,9 @@ class WindowScreen {
   void Damaged() { presentDue_ = true; }
   bool PresentDue() const { return presentDue_ || layoutDue_; }
 
-  // Shows the picture; nothing happens when it equals the one on show and nothing is due.
-  void Show(const Picture& picture);
+  // Shows the picture, of which only `changed` (in its dots) differs from the one shown last;
+  // without it, all of it may. Nothing happens when nothing changed and nothing is due.
+  void Show(const Picture& picture, std::optional<Box> changed = std::nullopt);
 
   // How often the monitor shows a new picture, in nanoseconds.
   std::int64_t RefreshPeriod() const { return refreshPeriod_; }
@@ -61,19 +67,29 @@ class WindowScreen {
  private:
   bool OpenRenderer();
   void Layout(const Picture& picture);
-  // Scales source rows [first, last) to where they are shown; false if that failed.
-  bool Draw(const Picture& picture, int first, int last, PictureScaler::Span& rows);
+  // Scales the source box `area` to where it is shown; `drawn` is where that is in the view.
+  // False if that failed.
+  bool Draw(const Picture& picture, Box area, Box& drawn);
+  bool DrawOnSurface(const Picture& picture, Box area, const Box& drawn);
+  // Puts what was drawn (`drawn`, in the view) on show.
+  void Present(const Box& drawn);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // null: the window's surface is drawn on
   SDL_Texture* texture_ = nullptr;    // the picture scaled to `view_`
   SDL_Surface* surface_ = nullptr;    // the window's, owned by SDL
+  X11Present x11_;                    // its changed boxes to the X server, when open
+  bool x11Open_ = false;
+  std::unique_ptr<WaylandBuffers> wayland_;
+  // What the Wayland back buffer lacks of the picture: what was drawn into the other one last.
+  std::optional<Box> waylandBackLacks_;
   std::vector<PackedRgb> converted_;  // rows on their way to a surface of another format
   Viewport view_;
   Scaling scaling_ = Scaling::Sharp;
   PictureScaler scaler_;
   bool maximisedBeforeFullScreen_ = false;
-  Picture shown_;  // the picture in the texture or on the surface
+  bool revealed_ = false;
+  bool drawnNothing_ = true;  // since the last layout
   bool layoutDue_ = true;
   bool presentDue_ = true;
   std::int64_t refreshPeriod_ = 1'000'000'000 / 60;

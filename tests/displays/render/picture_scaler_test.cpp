@@ -118,6 +118,14 @@ TEST(PictureScalerTest, AChangedSourceBoxShowsOnlyInsideTheRowsAndColumnsShowing
       EXPECT_NE(std::memcmp(was.Row(y), is.Row(y), 648 * sizeof(PackedRgb)), 0) << y;
     for (const int x : {columns.begin, columns.end - 1})
       EXPECT_NE(was.Row(rows.begin + 1)[x], is.Row(rows.begin + 1)[x]) << x;
+    // Scaling that box alone over the picture shown before makes the new one.
+    const Box cell{270, 320, 9, 16};
+    const Box box = scaler.Showing(cell);
+    EXPECT_EQ(box,
+              (Box{columns.begin, rows.begin, columns.end - columns.begin, rows.end - rows.begin}));
+    Picture shown = was;
+    scaler.ScaleBox(after, cell, shown.Row(box.y) + box.x, shown.width);
+    EXPECT_EQ(shown, is);
   }
 }
 

@@ -356,8 +356,9 @@ TEST_F(WindowRunTest, NoDisplayForAWindowHasItsOwnStatus) {
 }
 
 // Weston on the virtual X server: the program's window inside Weston's is found on the X
-// server's screen, dot for dot. Without a graphics card SDL's Wayland driver has no surface
-// to draw on, so this is the path through a renderer.
+// server's screen, dot for dot, after the curtain has drawn it line by line. Without a
+// graphics card SDL's Wayland driver has no surface to draw on, so this is the path through
+// the window's own shared-memory buffers, which take turns.
 TEST_F(WindowRunTest, ShowsTheTitleOnAWaylandCompositor) {
   if (!Installed("weston")) GTEST_SKIP() << "weston is not installed";
   const std::filesystem::path runtime =
