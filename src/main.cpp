@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
            "zdnapp: out of memory"};
   }
 
+  opening.display->NoteEnd(end.exitCode, end.standardErrorLine);
   opening.display->Stop(zdn::pc);
   // A run that ended well ends with a failure of its own files; another keeps its own status,
   // and its own message comes first.

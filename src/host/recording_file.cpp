@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/message_text.h"
 #include "host/temporary_file.h"
 #include "machine/ending_signals.h"
+#include "machine/message_text.h"
 
 namespace zdn {
 

@@ -14,10 +14,10 @@
 #include "displays/render/png_file.h"
 #include "displays/render/renderer.h"
 #include "host/file_descriptor.h"
-#include "host/message_text.h"
 #include "host/temporary_file.h"
 #include "machine/cp437.h"
 #include "machine/ending_signals.h"
+#include "machine/message_text.h"
 
 namespace zdn {
 namespace {

@@ -51,6 +51,10 @@ class Display {
   // Whether a person can type here; a headless display has only its key script.
   virtual bool HasOwnInput() const = 0;
 
+  // Just before Stop: how the program ended, with its line for the standard error (may be
+  // empty), for a display that keeps a record of runs.
+  virtual void NoteEnd(int /*exitCode*/, std::string_view /*standardErrorLine*/) {}
+
   // The run is over, whichever way it ended: give back everything taken (terminal modes,
   // windows), leaving the last text page's rows in sight. Called once; must be safe to call
   // even if Start never was.

@@ -57,23 +57,30 @@ std::optional<KeyStroke> KeyByName(std::string_view name) {
   return std::nullopt;
 }
 
-void Keyboard::Push(KeyStroke key, KeyOrigin origin) {
-  if (origin == KeyOrigin::Display && holdDisplayKeys_) {
-    held_.push_back(key);
-    return;
+bool Keyboard::Push(KeyStroke key, KeyOrigin origin) {
+  if (origin == KeyOrigin::Display) {
+    if (DisplayKeys() >= kKeyboardCapacity) return false;
+    if (holdDisplayKeys_) {
+      held_.push_back(key);
+      return true;
+    }
+    ++displayKeys_;
   }
   const int count = key.code == 0 ? 2 : 1;
   codes_.push_back({key.code, origin, count == 1});
   if (count == 2) codes_.push_back({key.scan, origin, true});
   if (origin == KeyOrigin::Script) scriptCodes_ += count;
+  return true;
 }
 
 void Keyboard::HoldDisplayKeys(bool hold) {
   holdDisplayKeys_ = hold;
   if (hold) return;
+  // Counted already: they move from one queue to the other.
   while (!held_.empty()) {
-    Push(held_.front(), KeyOrigin::Display);
+    const KeyStroke key = held_.front();
     held_.pop_front();
+    Push(key, KeyOrigin::Display);
   }
 }
 
@@ -82,6 +89,7 @@ Keyboard::Taken Keyboard::Pop() {
   codes_.pop_front();
   const bool fromScript = code.origin == KeyOrigin::Script;
   if (fromScript) --scriptCodes_;
+  if (!fromScript && code.last) --displayKeys_;
   return {code.value, fromScript && code.last};
 }
 

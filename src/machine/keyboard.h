@@ -2,6 +2,7 @@
 // The BIOS keyboard buffer: a queue of key codes and the Ctrl+Break flag.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -27,9 +28,18 @@ std::optional<KeyStroke> KeyByName(std::string_view name);
 
 enum class KeyOrigin { Display, Script };
 
+// Keys typed at a display wait here until the program takes them. The outside world fills it,
+// so it has a bound, and a key beyond it is dropped, as the PC's BIOS dropped one with its
+// buffer full. The bound is room for a paste of all the answers at once and then some (a
+// paste of 10,000 characters and the Enter after it, taken in while the program is still
+// busy with the paste's first keys), at a few hundred kilobytes at most. Keys of a key script
+// are the user's own and not counted.
+inline constexpr std::size_t kKeyboardCapacity = 16384;
+
 class Keyboard {
  public:
-  void Push(KeyStroke key, KeyOrigin origin = KeyOrigin::Display);
+  // False when the key was dropped: the queue was full.
+  bool Push(KeyStroke key, KeyOrigin origin = KeyOrigin::Display);
   bool HasCode() const { return !codes_.empty(); }
   // Takes the next code; the caller checks HasCode first.
   struct Taken {
@@ -38,6 +48,8 @@ class Keyboard {
   };
   Taken Pop();
   bool HasScriptKey() const { return scriptCodes_ > 0; }
+  // Keys typed at a display and not yet taken (held ones included).
+  std::size_t DisplayKeys() const { return displayKeys_ + held_.size(); }
 
   // While a key script plays, keys typed at the display wait behind it.
   void HoldDisplayKeys(bool hold);
@@ -56,6 +68,7 @@ class Keyboard {
   std::deque<KeyStroke> held_;
   bool holdDisplayKeys_ = false;
   int scriptCodes_ = 0;
+  std::size_t displayKeys_ = 0;  // keys, not codes, in codes_ from a display
   bool breakRequested_ = false;
 };
 

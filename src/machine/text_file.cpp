@@ -216,8 +216,16 @@ void CloseTextFile(TextFile& file) {
 }
 
 void RemoveStaleTemporaries(std::string_view nameEnding) {
-  DIR* folder = ::opendir(".");
-  if (folder == nullptr) return;
+  if (const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); here >= 0)
+    RemoveStaleTemporariesIn(here, nameEnding);
+}
+
+void RemoveStaleTemporariesIn(int folderToRead, std::string_view nameEnding) {
+  DIR* folder = ::fdopendir(folderToRead);
+  if (folder == nullptr) {
+    ::close(folderToRead);
+    return;
+  }
   const int folderFd = ::dirfd(folder);
   while (const dirent* entry = ::readdir(folder)) {
     if (!IsTemporaryName(entry->d_name, nameEnding)) continue;

@@ -58,6 +58,8 @@ void CloseTextFile(TextFile& file);
 // process holds: the leftovers of a run that was killed while writing. Links and anything
 // else that is not a plain file are left alone.
 void RemoveStaleTemporaries(std::string_view nameEnding);
+// The same in the folder open as `folder`, which it takes over and closes.
+void RemoveStaleTemporariesIn(int folder, std::string_view nameEnding);
 
 // The temporary file being written, if any: a handler of a fatal signal removes it.
 // Async-signal-safe to read.

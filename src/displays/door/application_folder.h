@@ -29,11 +29,20 @@ std::string ApplicationFolderName(std::time_t when, int node, std::string_view a
 // user has no home at all.
 std::filesystem::path DefaultApplicationsFolder();
 
+// The folder entered, while the door is in it; for a crash's handler, which takes it away when
+// empty. Async-signal-safe to read; nothing when none.
+const char* EnteredApplicationFolder();
+
 class ApplicationFolder {
  public:
-  // Makes the folder under `base` (made too if missing, 0750) and enters it; an empty error
-  // then. `base` must be a folder of the door's own user: in another user's, planted names
-  // could refuse callers or steer their files.
+  ApplicationFolder() = default;
+  ~ApplicationFolder();
+  ApplicationFolder(const ApplicationFolder&) = delete;
+  ApplicationFolder& operator=(const ApplicationFolder&) = delete;
+  // Makes the folder under `base` (made too if missing, 0750), after taking away what killed
+  // doors left there, and enters it; an empty error then. `base` must be a folder of the
+  // door's own user: in another user's, planted names could refuse callers or steer their
+  // files.
   std::string Enter(const std::filesystem::path& base, std::time_t when, int node,
                     std::string_view alias);
   // The application file, when one was written: its name and size.
@@ -51,6 +60,7 @@ class ApplicationFolder {
   std::filesystem::path base_;
   std::filesystem::path path_;
   std::filesystem::path startedIn_;
+  int held_ = -1;  // the folder, open and locked while the door is in it
 };
 
 }  // namespace zdn

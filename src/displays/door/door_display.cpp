@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "displays/door/door_display.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -26,6 +27,15 @@ constexpr std::int64_t kLastBytesTimeout = 2 * kSecond;
 // After them, how long the caller's last bytes (a terminal answers the last commands) are read
 // and dropped before the connection is closed; a caller who has hung up has nothing more.
 constexpr std::int64_t kEndOfCallDrain = 1 * kSecond;
+// Input is read this much at a time, and at most this many times before the door looks at
+// its signals and limits and lets the program take the keys.
+constexpr std::size_t kSliceBytes = 4096;
+constexpr int kSlicesAtATime = 16;
+
+const char* SignalName(int signal) {
+  const char* name = sigabbrev_np(signal);
+  return name != nullptr ? name : "?";
+}
 
 std::string OscColour(int ansiIndex, Rgb colour) {
   char text[48];
@@ -60,8 +70,9 @@ DoorDisplay::DoorDisplay(DoorLink link, bool telnet, DoorCaller caller,
       shownPalette_(StandardColours()),
       output_(link_.Output(), telnet),
       limits_(0, caller_.minutesLeft, caller_.idleSeconds) {
-  // From now on a hang-up ends the run through the door, which takes its folder away.
-  CatchHangUpSignals();
+  // From now on a hang-up, or any signal that would end the process, ends the run through the
+  // door, which gives back what it took and takes its folder away.
+  CatchDoorSignals();
 }
 
 DoorDisplay::~DoorDisplay() {
@@ -79,21 +90,37 @@ std::int64_t DoorDisplay::Now() const {
 // ---- input and limits ---------------------------------------------------------------------------
 
 void DoorDisplay::Service(Machine* machine) {
-  if (const int signal = HangUpSignal(); signal != 0)
-    End(kHangUpExitCode, signal == SIGHUP ? "SIGHUP" : "SIGTERM", {});
-  ReadInput();
+  // Input comes in slices of a bound size, each decoded and handed on before the next, and
+  // only so many slices at a time: a caller who floods the door can neither make it keep
+  // more than a slice's events nor keep it from its signals and limits in between.
+  TakeSignal();
+  for (int slice = 0; slice < kSlicesAtATime && ReadSlice(); ++slice) {
+    HandleEvents(machine);
+    TakeSignal();
+  }
   decoder_.Expire(Now(), events_);
   HandleEvents(machine);
   Flush();
   CheckLimits();
 }
 
-void DoorDisplay::ReadInput() {
-  char buffer[4096];
+void DoorDisplay::TakeSignal() {
+  const int signal = CaughtSignal();
+  if (signal == 0) return;
+  if (signal == SIGHUP || signal == SIGTERM)
+    End(kHangUpExitCode, signal == SIGHUP ? "SIGHUP" : "SIGTERM", {});
+  // Any other signal that would have ended the process ends the run as it would have, by its
+  // exit status, but through the door's own end: the caller's modes and the board's
+  // descriptors given back, an empty folder taken away, the end logged.
+  End(128 + signal, std::string("signal ") + SignalName(signal), {});
+}
+
+bool DoorDisplay::ReadSlice() {
+  char buffer[kSliceBytes];
   while (true) {
     const ssize_t got = ::read(link_.Input(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
     if (got == 0) End(kHangUpExitCode, "end of input", {});
     if (got < 0) End(kHangUpExitCode, std::string("read: ") + std::strerror(errno), {});
     std::string_view bytes(buffer, static_cast<std::size_t>(got));
@@ -104,6 +131,7 @@ void DoorDisplay::ReadInput() {
       bytes = data;
     }
     decoder_.Feed(bytes, Now(), events_);
+    return true;
   }
 }
 
@@ -114,7 +142,7 @@ void DoorDisplay::HandleEvents(Machine* machine) {
         limits_.KeyAt(Now());
         if (machine != nullptr)
           machine->keyboard.Push(event.key, KeyOrigin::Display);
-        else
+        else if (earlyKeys_.size() < kKeyboardCapacity)
           earlyKeys_.push_back(event.key);
         break;
       case AnsiEvent::Kind::Break:
@@ -298,12 +326,17 @@ void DoorDisplay::SendProtocol(std::string_view bytes) {
 void DoorDisplay::Flush() {
   if (const std::optional<std::string> broken = output_.Flush(); broken && !stopped_)
     End(kHangUpExitCode, *broken, {});
+  // What was left out for want of room is made good by a frame drawn anew.
+  if (output_.TakeOverflow()) {
+    writer_.Forget();
+    dirty_ = true;
+  }
 }
 
 void DoorDisplay::Sleep(std::int64_t timeoutNs) {
   pollfd polled[3] = {{link_.Input(), POLLIN, 0},
                       {link_.Output(), static_cast<short>(output_.Empty() ? 0 : POLLOUT), 0},
-                      {HangUpDescriptor(), POLLIN, 0}};
+                      {CaughtSignalDescriptor(), POLLIN, 0}};
   const nfds_t count = polled[2].fd >= 0 ? 3 : 2;
   if (timeoutNs == kNever) {
     ::ppoll(polled, count, nullptr, nullptr);
@@ -315,6 +348,11 @@ void DoorDisplay::Sleep(std::int64_t timeoutNs) {
 }
 
 // ---- the end ------------------------------------------------------------------------------------
+
+void DoorDisplay::NoteEnd(int exitCode, std::string_view standardErrorLine) {
+  programExitCode_ = exitCode;
+  errorLine_ = standardErrorLine;
+}
 
 void DoorDisplay::Stop(const Machine& machine) {
   if (stopped_) return;
@@ -344,11 +382,26 @@ void DoorDisplay::Stop(const Machine& machine) {
     }
     folder_->Leave();
   }
+  // The program's line for the standard error goes into the log as a line of its own, with
+  // the time and the node; the standard error itself (the log, or nowhere) gets no copy.
+  if (!errorLine_.empty() && log_->Descriptor() >= 0) {
+    for (std::string_view rest = errorLine_; !rest.empty();) {
+      const std::size_t end = rest.find('\n');
+      if (const std::string_view line = rest.substr(0, end); !line.empty()) log_->Write(line);
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    if (const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC); nowhere >= 0) {
+      ::dup2(nowhere, STDERR_FILENO);
+      ::close(nowhere);
+    }
+  }
   std::string end = "end: ";
-  if (endReason_.empty())
-    end += "the program ended";
-  else
+  if (!endReason_.empty())
     end += endReason_ + " (exit status " + std::to_string(endCode_) + ")";
+  else if (programExitCode_ != 0)
+    end += "the program ended (exit status " + std::to_string(programExitCode_) + ")";
+  else
+    end += "the program ended";
   log_->Write(end + ", " + std::to_string(output_.BytesSent()) + " bytes sent");
 }
 

@@ -54,6 +54,7 @@ class DoorDisplay final : public Display {
   void RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) override;
   void Poll(Machine& machine) override;
   bool HasOwnInput() const override { return true; }
+  void NoteEnd(int exitCode, std::string_view standardErrorLine) override;
   void Stop(const Machine& machine) override;
 
  private:
@@ -62,7 +63,10 @@ class DoorDisplay final : public Display {
   void AskTerminal();
   void WaitForReports(int reports, std::int64_t timeoutNs);
   void Service(Machine* machine);
-  void ReadInput();
+  // Ends the run when a signal has come.
+  void TakeSignal();
+  // Reads and decodes one slice of input; false when none was waiting.
+  bool ReadSlice();
   void HandleEvents(Machine* machine);
   // A cursor report (where the terminal stands) or its device attributes (what it is).
   void TakeAnswer(std::string_view answer);
@@ -91,6 +95,8 @@ class DoorDisplay final : public Display {
   bool begun_ = false, started_ = false, stopped_ = false;
   int endCode_ = 0;  // kHangUpExitCode: the caller is gone, and is sent nothing more
   std::string endReason_;
+  int programExitCode_ = 0;  // as the program ended, where the door did not end it itself
+  std::string errorLine_;
 
   TelnetLayer telnetLayer_;
   AnsiKeyDecoder decoder_{CallerKeys(false)};

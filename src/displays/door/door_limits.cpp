@@ -25,7 +25,9 @@ constexpr std::array kTimeNotices = {
 
 DoorLimits::DoorLimits(std::int64_t start, std::optional<int> minutesLeft, int idleSeconds)
     : idleSeconds_(idleSeconds), lastKeyAt_(start) {
-  if (minutesLeft) timeUpAt_ = start + std::max(0, *minutesLeft) * kMinute;
+  // A week at most, as the command line takes: no figure from outside can overflow the clock.
+  constexpr int kLongestMinutes = 7 * 24 * 60;
+  if (minutesLeft) timeUpAt_ = start + std::clamp(*minutesLeft, 0, kLongestMinutes) * kMinute;
 }
 
 std::int64_t DoorLimits::IdleWarning() const {

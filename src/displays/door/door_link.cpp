@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "displays/door/application_folder.h"
 #include "machine/text_file.h"
 
 namespace zdn {
@@ -44,6 +45,7 @@ void Restore() {
 void RestoreAndDie(int signal) {
   Restore();
   if (const char* pending = PendingTemporaryFile()) ::unlink(pending);
+  if (const char* folder = EnteredApplicationFolder()) ::rmdir(folder);  // only when empty
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }

@@ -9,7 +9,19 @@
 #include <cstring>
 #include <ctime>
 
+#include "machine/message_text.h"
+
 namespace zdn {
+namespace {
+
+// The caller's alias and what the events quote come from outside (the drop file, the
+// caller's terminal, the command line): control characters and bytes that are no UTF-8 are
+// written as \xNN, so that none can forge a line or drive the terminal of whoever reads the
+// log, and long ones are cut, so that none repeats kilobytes on every line.
+constexpr std::size_t kLongestAlias = 40;
+constexpr std::size_t kLongestEvent = 1000;
+
+}  // namespace
 
 DoorLog::~DoorLog() {
   if (fd_ >= 0) ::close(fd_);
@@ -17,13 +29,15 @@ DoorLog::~DoorLog() {
 
 std::string DoorLog::Open(const std::filesystem::path& path) {
   fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0640);
-  if (fd_ < 0) return "cannot open the log " + path.string() + ": " + std::strerror(errno);
+  if (fd_ < 0)
+    return "cannot open the log " + PrintableText(path.native(), kLongestPath) + ": " +
+           std::strerror(errno);
   return {};
 }
 
-void DoorLog::SetCaller(int node, std::string alias) {
+void DoorLog::SetCaller(int node, std::string_view alias) {
   node_ = node;
-  alias_ = std::move(alias);
+  alias_ = PrintableText(alias, kLongestAlias);
 }
 
 void DoorLog::Write(std::string_view event) const {
@@ -35,7 +49,7 @@ void DoorLog::Write(std::string_view event) const {
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
   std::string line = std::string(stamp) + " node " + std::to_string(node_) + " pid " +
                      std::to_string(::getpid()) + " " + (alias_.empty() ? "-" : alias_) + ": ";
-  for (char c : event) line += (c == '\n' || c == '\r') ? ' ' : c;
+  line += PrintableText(event, kLongestEvent);
   line += '\n';
   // One write, so that a line is never split by another node's.
   [[maybe_unused]] const ssize_t written = ::write(fd_, line.data(), line.size());

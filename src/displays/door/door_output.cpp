@@ -21,6 +21,15 @@ void DoorOutput::Send(std::string_view bytes) {
 
 void DoorOutput::SendProtocol(std::string_view bytes) {
   if (bytes.empty() || broken_) return;
+  if (pending_.size() - pendingFrom_ + bytes.size() > kMostKept) {
+    overflowed_ = true;
+    return;
+  }
+  // What went already makes room first.
+  if (pendingFrom_ > 0 && pending_.size() + bytes.size() > kMostKept) {
+    pending_.erase(0, pendingFrom_);
+    pendingFrom_ = 0;
+  }
   pending_ += bytes;
 }
 

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "displays/door/drop_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+
+#include "machine/message_text.h"
 
 namespace zdn {
 namespace {
@@ -31,6 +36,7 @@ constexpr DropFileLayout kDorinfo{"DORINFO", 13, 7, 8, 0, 12, 0, 10, 0};
 
 // Files bigger than this are no drop files.
 constexpr std::size_t kLongestDropFile = 64 * 1024;
+constexpr int kLongestMinutes = 24 * 60;
 
 std::string Upper(std::string_view text) {
   std::string upper(text);
@@ -118,11 +124,19 @@ DropFileReading ParseDropFile(std::string_view fileName, std::string_view text) 
     file.alias += *last;
   }
   if (const auto node = number(layout->node, "node"); node && *node >= 0) file.node = node;
+  // A negative time is no time given: the caller's time is then the command line's, or
+  // unlimited. More than a day is a day.
+  auto takeMinutes = [&](int minutes) {
+    if (minutes > kLongestMinutes)
+      reading.warnings.push_back(kind + ": " + std::to_string(minutes) +
+                                 " minutes left taken as a day");
+    file.minutesLeft = std::min(minutes, kLongestMinutes);
+  };
   if (const auto seconds = number(layout->secondsLeft, "seconds left"); seconds && *seconds >= 0)
-    file.minutesLeft = *seconds / 60;
+    takeMinutes(*seconds / 60);
   else if (const auto minutes = number(layout->minutesLeft, "minutes left");
            minutes && *minutes >= 0)
-    file.minutesLeft = minutes;
+    takeMinutes(*minutes);
   if (const auto ansi = line(layout->ansi)) {
     const std::string flag = Upper(*ansi);
     // DOOR32.SYS: 0 ASCII, 1 ANSI, ...; DOOR.SYS: GR, NG, 7E, RIP; DORINFO: 0, 1 or 2.
@@ -143,22 +157,56 @@ static std::filesystem::path WithNameInOtherCase(const std::filesystem::path& pa
   return path.parent_path() / name;
 }
 
+namespace {
+
+// The drop file opened without waiting (a FIFO or a device put in its place would block the
+// door before its limits act), and only when it is a plain file; -1 with the reason.
+int OpenDropFile(const std::filesystem::path& path, std::string& why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return -1;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    why = S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a plain file";
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 DropFileReading ReadDropFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) in.open(WithNameInOtherCase(path), std::ios::binary);
-  if (!in) {
-    DropFileReading reading;
-    reading.warnings.push_back("cannot read the drop file " + path.string() + ": " +
-                               std::strerror(errno) + "; defaults used");
+  DropFileReading reading;
+  const std::string shown = PrintableText(path.native(), 200);
+  std::string why;
+  int fd = OpenDropFile(path, why);
+  // Only a name that is not there is tried in the other case: a file that is there but cannot
+  // be read is reported for what it is.
+  if (fd < 0 && why == std::strerror(ENOENT)) {
+    std::string otherWhy;
+    fd = OpenDropFile(WithNameInOtherCase(path), otherWhy);
+    if (otherWhy != std::strerror(ENOENT)) why = otherWhy;
+  }
+  if (fd < 0) {
+    reading.warnings.push_back("cannot read the drop file " + shown + ": " + why +
+                               "; defaults used");
     return reading;
   }
-  std::string text;
-  text.resize(kLongestDropFile + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  std::string text(kLongestDropFile + 1, '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t read = ::read(fd, text.data() + got, text.size() - got);
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) break;
+    got += static_cast<std::size_t>(read);
+  }
+  ::close(fd);
+  text.resize(got);
   if (text.size() > kLongestDropFile) {
-    DropFileReading reading;
-    reading.warnings.push_back("the drop file " + path.string() + " is too long; defaults used");
+    reading.warnings.push_back("the drop file " + shown + " is too long; defaults used");
     return reading;
   }
   return ParseDropFile(path.filename().string(), text);

@@ -6,7 +6,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <initializer_list>
+
+#include "machine/ending_signals.h"
 
 namespace zdn {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 volatile std::sig_atomic_t caught = 0;
 int pipeEnds[2] = {-1, -1};
 
-void OnHangUp(int signal) {
+void OnSignal(int signal) {
   const int saved = errno;
   if (caught == 0) caught = signal;
   if (pipeEnds[1] >= 0) {
@@ -26,22 +27,27 @@ void OnHangUp(int signal) {
 
 }  // namespace
 
-void CatchHangUpSignals() {
+void CatchDoorSignals() {
   if (pipeEnds[0] < 0 && ::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
     pipeEnds[0] = pipeEnds[1] = -1;
-  for (int signal : {SIGHUP, SIGTERM}) {
+  const sigset_t ending = EndingSignals();
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&ending, signal) != 1) continue;
     struct sigaction action {};
-    action.sa_handler = OnHangUp;
+    action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
+    action.sa_flags = SA_RESTART;
+    struct sigaction previous {};
+    ::sigaction(signal, &action, &previous);
+    if (previous.sa_handler == SIG_IGN) ::sigaction(signal, &previous, nullptr);
   }
 }
 
-int HangUpSignal() {
+int CaughtSignal() {
   return caught;
 }
 
-int HangUpDescriptor() {
+int CaughtSignalDescriptor() {
   return pipeEnds[0];
 }
 

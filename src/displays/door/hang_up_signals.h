@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The board's hang-up: SIGHUP (a pty's carrier gone) or SIGTERM (the board's next warning)
-// ends the run as a hang-up, not at once in the handler: the door ends it in its own loop,
-// where files and modes can still be given back.
+// The signals that end a door run. The board's hang-up, SIGHUP (a pty's carrier gone) or
+// SIGTERM (the board's next warning), and every other signal whose default action would end
+// the process (SIGINT, SIGQUIT, SIGUSR1, SIGALRM, ...) end the run, not at once in the handler:
+// the door ends it in its own loop, where the caller's modes, the board's descriptors, the
+// folder and the log can still be seen to. A signal that was ignored when the door started
+// (nohup) stays ignored.
 #pragma once
 
 namespace zdn {
 
-void CatchHangUpSignals();
-// The signal that came (SIGHUP or SIGTERM), 0 while none has.
-int HangUpSignal();
+void CatchDoorSignals();
+// The first signal that came, 0 while none has.
+int CaughtSignal();
 // Readable once one has come: for poll().
-int HangUpDescriptor();
+int CaughtSignalDescriptor();
 
 }  // namespace zdn

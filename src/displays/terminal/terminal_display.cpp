@@ -151,8 +151,11 @@ void TerminalDisplay::Service(Machine& machine) {
 }
 
 void TerminalDisplay::ReadInput() {
+  // Bounded slices, and only so many at a time: a flood of input can neither pile up events
+  // without end nor keep the main loop from its signals.
+  constexpr int kSlicesAtATime = 16;
   char buffer[4096];
-  while (true) {
+  for (int slice = 0; slice < kSlicesAtATime; ++slice) {
     const ssize_t got = ::read(fd_, buffer, sizeof buffer);
     // End of input, or the terminal is gone: nobody can type or see any more.
     if (got == 0 || (got < 0 && errno == EIO)) Lost("the terminal has gone away");
@@ -169,10 +172,12 @@ void TerminalDisplay::HandleEvents(Machine& machine) {
   for (const AnsiEvent& event : events) {
     switch (event.kind) {
       case AnsiEvent::Kind::Key:
-        if (pausedForSize_)
-          heldKeys_.push_back(event.key);
-        else
+        if (pausedForSize_) {
+          // The keyboard's bound holds here too: a key beyond it is dropped.
+          if (heldKeys_.size() < kKeyboardCapacity) heldKeys_.push_back(event.key);
+        } else {
           machine.keyboard.Push(event.key, KeyOrigin::Display);
+        }
         break;
       case AnsiEvent::Kind::Break:
         machine.keyboard.RequestBreak();

@@ -15,6 +15,7 @@
 #include "displays/window/window_display.h"
 #include "displays/window/window_keys.h"
 #include "machine/cp437.h"
+#include "machine/ending_signals.h"
 #include "machine/exit_chain.h"
 #include "machine/host_output.h"
 
@@ -52,6 +53,10 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(WindowFailure& failure,
   LeaveOutDecorationsWithoutAPlugin();
   std::unique_ptr<WindowDisplay> display(new WindowDisplay(std::move(settings)));
   display->suspend_.Take();  // before SDL starts a thread
+  // The threads SDL and the graphics driver start now take the mask they are started with:
+  // with every ending signal blocked, such a signal always goes to the program's own thread,
+  // which holds it off while the application file is written under its temporary name.
+  std::optional<EndingSignalsHeld> heldForThreads(std::in_place);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     const std::string reason = SDL_GetError();
     failure.message =
@@ -70,6 +75,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(WindowFailure& failure,
   failure.message = display->screen_.Open(display->settings_.scaling);
   if (!failure.message.empty()) return nullptr;
   WatchConnection(display->screen_.Window());
+  heldForThreads.reset();
   return display;
 }
 

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "machine/ending_signals.h"
+
 namespace zdn {
 namespace {
 
@@ -22,11 +24,14 @@ void SuspendWatch::Take() {
   if (::sigaction(SIGTSTP, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
   const sigset_t stop = StopSignal();
   if (::pthread_sigmask(SIG_BLOCK, &stop, &previousMask_) != 0) return;
-  if (::pthread_create(&watcher_, nullptr, &SuspendWatch::Watch, this) != 0) {
-    ::pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
-    return;
-  }
-  taken_ = true;
+  // The watch starts with every ending signal blocked too, so that none is delivered to it: the
+  // program's own thread takes them, and holds them off while it writes the application file.
+  const sigset_t ending = EndingSignals();
+  sigset_t mainMask;
+  ::pthread_sigmask(SIG_BLOCK, &ending, &mainMask);
+  const bool started = ::pthread_create(&watcher_, nullptr, &SuspendWatch::Watch, this) == 0;
+  ::pthread_sigmask(SIG_SETMASK, started ? &mainMask : &previousMask_, nullptr);
+  taken_ = started;
 }
 
 void SuspendWatch::Arm() {

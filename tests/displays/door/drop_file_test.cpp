@@ -2,7 +2,10 @@
 #include "displays/door/drop_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace zdn {
@@ -63,6 +66,39 @@ TEST(DropFileTest, ABadOrMissingFileIsWarnedOfAndLeavesDefaults) {
   const DropFileReading missing = ReadDropFile("/nonexistent/DOOR32.SYS");
   ASSERT_EQ(missing.warnings.size(), 1u);
   EXPECT_NE(missing.warnings[0].find("No such file"), std::string::npos);
+}
+
+TEST(DropFileTest, MinutesPastADayAreADayAndNegativeOnesNone) {
+  struct Case {
+    const char* minutes;
+    std::optional<int> expected;
+  };
+  const Case cases[] = {
+      {"1440", 1440}, {"153722868", 1440}, {"999999999", 1440}, {"-5", std::nullopt}, {"0", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minutes);
+    const DropFileReading reading =
+        ParseDropFile("DOOR32.SYS", FileOf(11, {{7, "A"}, {9, c.minutes}, {11, "1"}}, "\n"));
+    EXPECT_EQ(reading.file.minutesLeft, c.expected);
+  }
+}
+
+// What is not a plain file is refused at once, never waited on: a FIFO with no writer would
+// hold the door before any limit acts.
+TEST(DropFileTest, AFifoOrAFolderIsRefusedWithoutWaiting) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zdn-drop-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "DOOR.SYS");
+  ASSERT_EQ(::mkfifo((folder / "DOOR32.SYS").c_str(), 0600), 0);
+  for (const char* name : {"DOOR32.SYS", "DOOR.SYS"}) {
+    SCOPED_TRACE(name);
+    const DropFileReading reading = ReadDropFile(folder / name);
+    ASSERT_EQ(reading.warnings.size(), 1u);
+    EXPECT_NE(reading.warnings[0].find("cannot read the drop file"), std::string::npos)
+        << reading.warnings[0];
+    EXPECT_FALSE(reading.file.minutesLeft);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -276,6 +276,49 @@ TEST_F(WindowRunTest, MachineTimeStandsStillWhileTheProgramIsStopped) {
   EXPECT_LT(exit->frame, 250);
 }
 
+// SDL's threads and the graphics driver's may take a signal meant for the process: the window
+// run must hold it off while the application file is written, as the headless one does, so
+// that it ends by the signal with the whole file in place and no temporary left.
+TEST_F(WindowRunTest, ASignalDuringTheFileWriteWaitsForTheFile) {
+  const auto notes = testing::FreshFolder();
+  const std::string mark = (notes / "fsync").string(), pidFile = (notes / "pid").string();
+  std::string script = "Enter\nDown Enter\n";  // the title; the courier
+  for (int answer = 0; answer < 17 + 12; ++answer) script += "Enter\n";
+  script += "\"dw\" Enter\nEnter\n";  // the tag, then the closing page
+  testing::RunOptions options = FromTheDesktop(script);
+  options.runFilesFolder = notes;
+  options.environment["LD_PRELOAD"] = FSYNC_DELAY_PATH;
+  options.environment["ZDN_FSYNC_MARK"] = mark;
+  options.environment["ASAN_OPTIONS"] = "verify_asan_link_order=0:detect_leaks=0";
+  options.inChild = [pidFile] {
+    ::setsid();
+    const int fd = ::open(pidFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char text[16];
+    int length = 0;
+    for (pid_t pid = ::getpid(); pid > 0; pid /= 10)
+      text[length++] = static_cast<char>('0' + pid % 10);
+    for (int k = length - 1; k >= 0; --k)
+      [[maybe_unused]] const ssize_t w = ::write(fd, &text[k], 1);
+    ::close(fd);
+  };
+  for (const int signal : {SIGTERM, SIGUSR1}) {
+    SCOPED_TRACE(signal);
+    std::filesystem::remove(mark);
+    auto& run = Start(options);
+    ASSERT_TRUE(WithinAMinute([&] { return std::filesystem::exists(mark); }));
+    ASSERT_EQ(::kill(static_cast<pid_t>(std::stol(testing::ReadFileBytes(pidFile))), signal), 0);
+    ASSERT_EQ(run.wait_for(60s), std::future_status::ready);
+    const testing::RunResult result = run.get();
+    EXPECT_EQ(result.exitCode, 128 + signal);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(result.workFolder))
+      if (entry.path().filename() != "snaps") left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"DW-APP.ZDN"});
+    std::filesystem::remove_all(result.workFolder);
+  }
+  std::filesystem::remove_all(notes);
+}
+
 TEST_F(WindowRunTest, ALostXServerEndsTheRunWithOneLineAndItsOwnStatus) {
   Start(FromTheDesktop());
   ASSERT_TRUE(WindowAppears());

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/message_text.h"
+#include "machine/message_text.h"
 
 #include <cstdio>
 
