@@ -2,13 +2,18 @@
 #include "support/run_zdnapp.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
+#include <system_error>
+#include <vector>
 
 #include "machine/machine.h"
 
@@ -38,6 +43,29 @@ std::vector<std::uint8_t> AsBytes(const std::string& text) {
   return {text.begin(), text.end()};
 }
 
+// The test binary's folders go when it ends, so that a packager's run of the suite leaves no
+// litter in the temporary folder; after a failure they stay for the developer to look into. A
+// child forked by a test keeps its hands off them, since its exit is not the binary's end.
+void KeepUntilExit(const std::filesystem::path& folder) {
+  struct Folders {
+    std::mutex lock;
+    std::vector<std::filesystem::path> paths;
+    pid_t owner = ::getpid();
+  };
+  static Folders* const folders = [] {
+    auto* made = new Folders;  // still there for the exit handler, after static destructors
+    std::atexit([] {
+      if (::getpid() != folders->owner || ::testing::UnitTest::GetInstance()->Failed()) return;
+      std::error_code ignored;
+      for (const auto& path : folders->paths) std::filesystem::remove_all(path, ignored);
+    });
+    return made;
+  }();
+  if (::getpid() != folders->owner) return;
+  const std::lock_guard<std::mutex> held(folders->lock);
+  folders->paths.push_back(folder);
+}
+
 }  // namespace
 
 std::filesystem::path FreshFolder() {
@@ -47,6 +75,7 @@ std::filesystem::path FreshFolder() {
       ("zdnapp-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
+  KeepUntilExit(folder);
   return folder;
 }
 

@@ -43,7 +43,8 @@ struct RunResult {
 // Runs zdnapp to its end and returns how it ended; the work folder stays for the test to read.
 RunResult RunZdnapp(const RunOptions& options);
 
-// A new, empty folder of the test's own under the temporary folder.
+// A new, empty folder of the test's own under the temporary folder; it is removed when the
+// test binary ends, unless a test failed.
 std::filesystem::path FreshFolder();
 
 // A snapshot the program wrote.

@@ -28,9 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 pid_t StartDoor(const std::vector<std::string>& extra, int keepFd, int standardIo) {
-  const fs::path folder =
-      fs::temp_directory_path() / ("zdnapp-door-link-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
+  const fs::path folder = FreshFolder();
   std::vector<std::string> arguments = {ZDNAPP_PATH, "--display=door", "--idle=2",
                                         "--output-dir=" + folder.string()};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
