@@ -121,9 +121,13 @@ TEST(DoorTelnetTest, ACallerWithTelnetAppliesFromTitleToClosingPage) {
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0].filename(), "ZT-APP.ZDN");
   EXPECT_NE(ReadFileBytes(written[0]).find("Alias: Zed\r\n"), std::string::npos);
-  const std::string log = ReadFileBytes(folder / "log");
+  // The caller sees the line close before the door has let go of it and logged its end.
+  std::string log;
+  EXPECT_TRUE(caller.WaitFor([&] {
+    log = ReadFileBytes(folder / "log");
+    return log.find("end: the program ended") != std::string::npos;
+  })) << log;
   EXPECT_NE(log.find("start: socket with telnet;"), std::string::npos) << log;
-  EXPECT_NE(log.find("end: the program ended"), std::string::npos) << log;
   fs::remove_all(folder);
 }
 
