@@ -22,6 +22,10 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// What a cleared screen shows: blanks in the terminal's standard colours, light gray on black
+// (for a BBS caller, the VGA's colour numbers of them).
+inline constexpr Cell kClearedCell{U' ', 7, 0, false};
+
 // A cell whose content the terminal draws by other means (an image): never written as text.
 inline constexpr char32_t kImageCell = 0;
 

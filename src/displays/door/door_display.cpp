@@ -13,7 +13,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "displays/ansi/page_view.h"
 #include "displays/door/door_page.h"
 #include "displays/door/hang_up_signals.h"
 #include "machine/exit_chain.h"
@@ -166,7 +165,10 @@ void DoorDisplay::TakeAnswer(std::string_view answer) {
   if (const auto report = ReadCursorReport(answer)) {
     ++cursorReports_;
     if (cursorReports_ == 1) terminal_.encodingColumn = report->column;
-    if (cursorReports_ == 2) terminal_.sizeRows = report->row;
+    if (cursorReports_ == 2) {
+      terminal_.sizeColumns = report->column;
+      terminal_.sizeRows = report->row;
+    }
     pacer_.TakeAnswer();
   } else if (const auto attributes = ReadDeviceAttributes(answer)) {
     terminal_.TakeAttributes(*attributes);
@@ -230,12 +232,7 @@ bool DoorDisplay::CanSendFrame() const {
 }
 
 void DoorDisplay::Compose(const Machine& machine, std::string& out) {
-  DoorPage page{};
   const bool palette = terminal_.paletteChanges;
-  if (machine.mode == VideoMode::Graphics)
-    PictureCells(machine, page);
-  else
-    TextPageCells(machine, palette ? OwnTextColours() : NearestTextColours(machine.dac), page);
   if (palette) {
     // The terminal's 16 colours follow the DAC in text mode; pictures are drawn in the
     // standard ones.
@@ -249,22 +246,30 @@ void DoorDisplay::Compose(const Machine& machine, std::string& out) {
       out += OscColour(AnsiColourNumber(colour), wanted);
     }
   }
-  CursorPlacement cursor{machine.CursorVisible(), machine.cursor.column, machine.cursor.row};
-  top_ = ViewTop(rows_, cursor.visible, cursor.row, top_);
+  if (screen_.columns() != columns_ || screen_.rows() != rows_)
+    screen_ = CellGrid(columns_, rows_, kClearedCell);
+  else
+    screen_.Fill(kClearedCell);
+  const CellArea area = view_.Follow(machine, columns_, rows_);
+  if (machine.mode == VideoMode::Graphics)
+    DrawBlockPicture(machine, area, screen_);
+  else
+    DrawPage(machine, CallerPageColours(machine.dac, palette), true, area, screen_);
+  CursorPlacement cursor{machine.CursorVisible(), area.left + machine.cursor.column,
+                         area.top + machine.cursor.row};
   shownNotice_ = Notice();
   if (!shownNotice_.empty()) {
-    OverlayNotice(shownNotice_, top_ + rows_ - 1, page);
-    if (cursor.row == top_ + rows_ - 1) cursor.visible = false;
+    OverlayNotice(shownNotice_, rows_ - 1, screen_);
+    if (cursor.row == rows_ - 1) cursor.visible = false;
   }
   // A view moved over the page is drawn afresh on a cleared screen, and so is the first text
   // page after the picture: on a slow link no part of the picture stays under the page.
-  if (top_ != shownTop_ || (machine.mode == VideoMode::Text && shownMode_ == VideoMode::Graphics))
+  if (view_.Top() != shownTop_ ||
+      (machine.mode == VideoMode::Text && shownMode_ == VideoMode::Graphics))
     writer_.Forget();
   shownMode_ = machine.mode;
-  shownTop_ = top_;
-  PageView(page, top_, rows_, view_);
-  cursor.row -= top_;
-  writer_.Encode(view_, cursor, false, out);
+  shownTop_ = view_.Top();
+  writer_.Encode(screen_, cursor, false, out);
 }
 
 void DoorDisplay::Present(const Machine& machine) {
@@ -366,7 +371,8 @@ void DoorDisplay::Stop(const Machine& machine) {
     if (paletteChanged_) last += "\x1b]104\x1b\\";
     if (terminal_.cterm) last += "\x1b[1$~";
     // The cursor below what is in sight, shown, in the standard colours, wrapping again.
-    const int below = std::min(rows_, started_ ? machine.cursor.row - top_ + 2 : 2);
+    const int below = std::min(
+        rows_, started_ ? PageArea(columns_, rows_, view_.Top()).top + machine.cursor.row + 2 : 2);
     last += "\x1b[0m\x1b[?7h\x1b[" + std::to_string(std::max(1, below)) + ";1H\x1b[?25h";
     Send(last);
     output_.FlushFor(kLastBytesTimeout);

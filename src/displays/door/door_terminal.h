@@ -23,16 +23,20 @@ struct DoorTerminal {
   bool cterm = false;                 // answered CSI = 67;84;101;114;109 ... c
   bool paletteChanges = false;        // a CTerm that lists feature 3
   std::optional<int> encodingColumn;  // where the no-break space left the cursor
-  std::optional<int> sizeRows;        // the last row the cursor reached, asked for the size
+  std::optional<int> sizeColumns;     // the last column the cursor reached, asked for the size
+  std::optional<int> sizeRows;        // and the last row
   std::string terminalType;           // the telnet TTYPE, or $TERM on stdio
 
   // Takes in a device attributes answer (what is between CSI and c).
   void TakeAttributes(std::string_view answer);
   bool Utf8() const;
-  // Rows the door draws in: 25 when the terminal has them, else what it has (24 on a
-  // SyncTERM with its status line).
+  // The caller's screen, from the first that tells of it: the answer to the size question, the
+  // telnet window size, the pty, the drop file. Its rows (24 on a SyncTERM with its status
+  // line, 50 in its 80 x 50 mode), 24 when nothing tells; its columns, never fewer than the
+  // page's 80.
   int ViewRows(std::optional<int> ptyRows, std::optional<int> nawsRows,
                std::optional<int> dropFileRows) const;
+  int ViewColumns(std::optional<int> ptyColumns, std::optional<int> nawsColumns) const;
   // For the log: "cterm, 25 rows, code page 437, palette changes".
   std::string Describe(int rows) const;
 };
