@@ -41,8 +41,9 @@ bool PyteAvailable() {
 }
 
 CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std::string>& arguments,
-                    std::filesystem::path folder, bool cterm) {
+                    std::filesystem::path folder, bool cterm, CallerScreenSize size) {
   CallerRun run;
+  run.size = size;
   run.folder = folder.empty() ? FreshFolder() : folder;
   std::ostringstream json;
   json << "[";
@@ -59,10 +60,11 @@ CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std:
   json << "]";
   const auto stepsFile = run.folder / "steps.json";
   std::ofstream(stepsFile) << json.str();
-  std::string command = std::string(kPython) + " " +
-                        Quote(ZDN_SOURCE_DIR "/tests/displays/door/pyte_caller.py") + " " +
-                        Quote(stepsFile.string()) + " " + Quote(run.folder.string()) +
-                        (cterm ? " --cterm" : "") + " -- " + Quote(ZDNAPP_PATH) + " --display=door";
+  std::string command =
+      std::string(kPython) + " " + Quote(ZDN_SOURCE_DIR "/tests/displays/door/pyte_caller.py") +
+      " " + Quote(stepsFile.string()) + " " + Quote(run.folder.string()) +
+      (cterm ? " --cterm" : "") + " --size=" + std::to_string(size.columns) + "x" +
+      std::to_string(size.rows) + " -- " + Quote(ZDNAPP_PATH) + " --display=door";
   for (const std::string& argument : arguments) command += " " + Quote(argument);
   command += " 2>" + Quote((run.folder / "caller-errors.txt").string());
   std::system(command.c_str());
@@ -77,7 +79,8 @@ CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std:
 std::optional<CallerScreen> LoadCallerScreen(const CallerRun& run, const std::string& name) {
   CallerScreen screen;
   screen.page = ReadFileBytes(run.folder / (name + ".page"));
-  if (screen.page.size() != 4000) return std::nullopt;
+  if (screen.page.size() != static_cast<std::size_t>(2 * run.size.columns * run.size.rows))
+    return std::nullopt;
   std::istringstream cursor(ReadFileBytes(run.folder / (name + ".cursor")));
   int visible = 0;
   cursor >> screen.column >> screen.row >> visible;

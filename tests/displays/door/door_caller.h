@@ -20,8 +20,15 @@ struct CallerStep {
   int signal = 0;      // a signal sent to the door
 };
 
+// The caller's screen: 80 x 25, or another of SyncTERM's modes.
+struct CallerScreenSize {
+  int columns = 80;
+  int rows = 25;
+};
+
 struct CallerRun {
   int exitCode = -1;
+  CallerScreenSize size;
   long bytesReceived = 0;
   std::filesystem::path folder;  // where the dumps are; the door ran with --output-dir=<folder>/out
 };
@@ -30,12 +37,13 @@ bool PyteAvailable();
 
 // Runs the door with `arguments` (after --display=door) in a fresh folder, the caller
 // following `steps`; with `cterm`, the caller's terminal answers as a CTerm with palette
-// changes. What it received is in <folder>/session.ans.
+// changes; its screen is `size`. What it received is in <folder>/session.ans.
 CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std::string>& arguments,
-                    std::filesystem::path folder = {}, bool cterm = false);
+                    std::filesystem::path folder = {}, bool cterm = false,
+                    CallerScreenSize size = {});
 
-// The caller's screen at a dump: 4000 bytes of (code page 437 character, attribute), and
-// the cursor.
+// The caller's screen at a dump: (code page 437 character, attribute) row by row, 4000 bytes
+// at 80 x 25, and the cursor.
 struct CallerScreen {
   std::string page;
   int column = 0, row = 0;
