@@ -8,8 +8,6 @@
 namespace zdn {
 namespace {
 
-constexpr std::string_view kSynchronizedBegin = "\x1b[?2026h";
-constexpr std::string_view kSynchronizedEnd = "\x1b[?2026l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 

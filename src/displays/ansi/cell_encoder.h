@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "displays/ansi/codeset.h"
@@ -121,6 +122,10 @@ class CellEncoder {
   bool cursorKnown_ = false;
   bool cursorVisible_ = false;
 };
+
+// Synchronized output: the terminal holds what comes between these, then shows it whole.
+inline constexpr std::string_view kSynchronizedBegin = "\x1b[?2026h";
+inline constexpr std::string_view kSynchronizedEnd = "\x1b[?2026l";
 
 // Wraps a frame in synchronized-output mode: the terminal shows it whole, at once.
 void WrapSynchronized(std::string& frame);
