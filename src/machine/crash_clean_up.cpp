@@ -3,13 +3,12 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
-#include <memory>
+#include <utility>
 
 #include "machine/ending_signals.h"
 #include "machine/host_output.h"
@@ -21,14 +20,15 @@ namespace {
 constexpr std::array kCrashes = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 // Held off during the clean-up too, so that nothing stops the process half given back.
 constexpr std::array kStops = {SIGTSTP, SIGTTIN, SIGTTOU};
-// Ample for the clean-up, which is all a handler on this stack does.
-constexpr std::size_t kCrashStackBytes = 64 * 1024;
 
 GiveBackStep giveBackStep = nullptr;
 std::array<struct sigaction, NSIG> previousActions{};
 std::array<bool, NSIG> taken{};
 std::terminate_handler previousTerminate = nullptr;
-std::unique_ptr<char[]> crashStack;
+// Ample for the clean-up, which is all a handler on this stack does; not on the heap, so that
+// it outlives every object that may still be torn down when the process exits.
+alignas(16) std::array<char, 64 * 1024> crashStack;
+bool onOwnStack = false;
 stack_t previousStack{};
 
 // The file first: a display's step may take away the folder it was in, once it is empty.
@@ -88,13 +88,10 @@ CrashCleanUp::CrashCleanUp(GiveBackStep giveBack, Ending ending) {
     for (int signal = 1; signal < NSIG; ++signal)
       if (sigismember(&endingSignals, signal) == 1) Take(signal, mask, true, SA_RESTART);
   }
-  const std::size_t stackBytes = std::max<std::size_t>(kCrashStackBytes, SIGSTKSZ);
-  crashStack = std::make_unique<char[]>(stackBytes);
   stack_t stack{};
-  stack.ss_sp = crashStack.get();
-  stack.ss_size = stackBytes;
-  const bool onOwnStack = ::sigaltstack(&stack, &previousStack) == 0;
-  if (!onOwnStack) crashStack.reset();
+  stack.ss_sp = crashStack.data();
+  stack.ss_size = crashStack.size();
+  onOwnStack = ::sigaltstack(&stack, &previousStack) == 0;
   for (int signal : kCrashes) Take(signal, mask, false, SA_RESTART | (onOwnStack ? SA_ONSTACK : 0));
   previousTerminate = std::set_terminate(OnTerminate);
 }
@@ -105,11 +102,8 @@ CrashCleanUp::~CrashCleanUp() {
     ::sigaction(signal, &previousActions[static_cast<std::size_t>(signal)], nullptr);
     taken[static_cast<std::size_t>(signal)] = false;
   }
-  if (crashStack) {
-    // The stack that was there before (a sanitizer's, say), or none.
-    ::sigaltstack(&previousStack, nullptr);
-    crashStack.reset();
-  }
+  // The stack that was there before (a sanitizer's, say), or none.
+  if (std::exchange(onOwnStack, false)) ::sigaltstack(&previousStack, nullptr);
   std::set_terminate(previousTerminate);
   giveBackStep = nullptr;
 }
