@@ -7,9 +7,9 @@ namespace zdn {
 namespace {
 
 constexpr std::int64_t kSecond = 1'000'000'000;
-// A round trip this much longer than the latency shows the link's rate; a shorter excess is
-// lost in the jitter of a busy machine.
-constexpr std::int64_t kMeasurableNs = 50'000'000;
+// A round trip this much longer than the latency shows the link's rate; a shorter excess may
+// be no more than a busy machine's hold-up.
+constexpr std::int64_t kMeasurableNs = 200'000'000;
 // A picture reaches the far end in good time within this beyond the latency.
 constexpr std::int64_t kGoodTimeNs = kSecond;
 

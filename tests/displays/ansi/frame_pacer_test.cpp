@@ -61,14 +61,14 @@ TEST(LinkMeterTest, TheRoundTripsTellTheLatencyAndTheRate) {
       {"one round trip", {{400 * kMs, 1000}}, 400 * kMs, std::nullopt},
       // 2,400 bytes a second, 200 ms each way: a question, then a 1,200-byte frame.
       {"2400 B/s, 200 ms", {{410 * kMs, 24}, {910 * kMs, 1200}}, 410 * kMs, 2400},
-      // A fast link: 36 KB in 5 ms more than the question took is within the jitter.
+      // A fast link: 36 KB in 5 ms more than the question took may be a busy machine's hold-up.
       {"fast", {{2 * kMs, 150}, {7 * kMs, 36'000}}, 2 * kMs, std::nullopt},
       // One frame held up on a busy machine does not make a fast link look slow once a second
       // frame has shown it fast: the higher of the last two counts.
       {"a hiccup among fast frames",
-       {{2 * kMs, 150}, {102 * kMs, 1000}, {62 * kMs, 36'000}},
+       {{2 * kMs, 150}, {302 * kMs, 3000}, {252 * kMs, 36'000}},
        2 * kMs,
-       600'000},
+       144'000},
       // A later, shorter round trip lowers the latency for what follows.
       {"the latency falls", {{500 * kMs, 20}, {300 * kMs, 20}, {800 * kMs, 1000}}, 300 * kMs, 2000},
   };
