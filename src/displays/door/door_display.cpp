@@ -166,10 +166,12 @@ void DoorDisplay::TakeAnswer(std::string_view answer) {
     ++cursorReports_;
     if (cursorReports_ == 1) terminal_.encodingColumn = report->column;
     if (cursorReports_ == 2) {
-      terminal_.sizeColumns = report->column;
       terminal_.sizeRows = report->row;
+      terminal_.sizeColumns = report->column;
     }
-    pacer_.TakeAnswer();
+    // The questions of the first contact are the link's first measures.
+    if (cursorReports_ <= 2) pacer_.Link().RoundTrip(Now() - questionsSentAt_, questionsBytes_);
+    pacer_.TakeAnswer(Now());
   } else if (const auto attributes = ReadDeviceAttributes(answer)) {
     terminal_.TakeAttributes(*attributes);
   }
@@ -231,8 +233,35 @@ bool DoorDisplay::CanSendFrame() const {
   return output_.Empty() && !pacer_.Waiting();
 }
 
+std::string DoorDisplay::SixelFrame(const Machine& machine) {
+  SixelSource& source = *sixelSource_;
+  if (source.valid && source.frameBuffer == machine.frameBuffer && source.dac == machine.dac)
+    return {};
+  source = {true, machine.frameBuffer, machine.dac};
+  RenderPicture(machine, *picture_);
+  std::string image;
+  AppendCtermSixel(sixel_, *picture_, image);
+  return image;
+}
+
 void DoorDisplay::Compose(const Machine& machine, std::string& out) {
   const bool palette = terminal_.paletteChanges;
+  shownNotice_ = Notice();
+  // The title as sixels where the caller's terminal draws them, and while no notice needs the
+  // bottom row; in blocks once the link has been found too slow for them.
+  bool asSixel = machine.mode == VideoMode::Graphics && !picturesInBlocks_ &&
+                 terminal_.SixelTitle(rows_) && shownNotice_.empty();
+  if (asSixel != shownSixel_) sixelSource_->valid = false;
+  std::string image;
+  if (asSixel) image = SixelFrame(machine);
+  if (!image.empty() && !CarriesInGoodTime(pacer_.Link(), image.size())) {
+    picturesInBlocks_ = true;
+    const auto rate = pacer_.Link().BytesPerSecond();
+    log_->Write("the title goes on in blocks: the link carries " +
+                std::to_string(rate.value_or(0)) + " bytes a second");
+    asSixel = false;
+    image.clear();
+  }
   if (palette) {
     // The terminal's 16 colours follow the DAC in text mode; pictures are drawn in the
     // standard ones.
@@ -251,25 +280,33 @@ void DoorDisplay::Compose(const Machine& machine, std::string& out) {
   else
     screen_.Fill(kClearedCell);
   const CellArea area = view_.Follow(machine, columns_, rows_);
-  if (machine.mode == VideoMode::Graphics)
-    DrawBlockPicture(machine, area, screen_);
-  else
+  if (machine.mode == VideoMode::Text)
     DrawPage(machine, CallerPageColours(machine.dac, palette), true, area, screen_);
+  else if (!asSixel)
+    DrawBlockPicture(machine, area, screen_);
   CursorPlacement cursor{machine.CursorVisible(), area.left + machine.cursor.column,
                          area.top + machine.cursor.row};
-  shownNotice_ = Notice();
   if (!shownNotice_.empty()) {
     OverlayNotice(shownNotice_, rows_ - 1, screen_);
     if (cursor.row == rows_ - 1) cursor.visible = false;
   }
   // A view moved over the page is drawn afresh on a cleared screen, and so is the first text
-  // page after the picture: on a slow link no part of the picture stays under the page.
+  // page after the picture, and the picture when it changes between sixels and blocks: on a
+  // slow link no part of the picture stays under the page.
   if (view_.Top() != shownTop_ ||
-      (machine.mode == VideoMode::Text && shownMode_ == VideoMode::Graphics))
+      (machine.mode == VideoMode::Text && shownMode_ == VideoMode::Graphics) ||
+      asSixel != shownSixel_)
     writer_.Forget();
   shownMode_ = machine.mode;
   shownTop_ = view_.Top();
+  shownSixel_ = asSixel;
+  // Under the image the cells are the image's: written never, cleared once.
+  if (asSixel) screen_.Fill(Cell{kImageCell, 0, 0});
   writer_.Encode(screen_, cursor, false, out);
+  if (!image.empty()) {
+    out += image;
+    writer_.ForgetCursorAndColours();
+  }
 }
 
 void DoorDisplay::Present(const Machine& machine) {

@@ -8,6 +8,7 @@
 
 #include "displays/ansi/cell_encoder.h"
 #include "displays/ansi/page_view.h"
+#include "displays/ansi/sixel_picture.h"
 #include "displays/render/renderer.h"
 #include "displays/terminal/terminal_colour.h"
 #include "machine/machine.h"
@@ -60,9 +61,5 @@ Cell BorderCell(const Machine& machine, ColourDepth depth);
 // The text page's colours for a terminal of `depth` colours: through the attribute controller
 // and the live DAC, the blink attribute blinked as the VGA blinks it.
 PageColours TerminalPageColours(const Palette& dac, ColourDepth depth);
-
-// The frame buffer through the live DAC: 320 x 200 pixels of red, green, blue.
-using PictureRgb = std::array<std::uint8_t, kFrameBufferBytes * 3>;
-void RenderPicture(const Machine& machine, PictureRgb& rgb);
 
 }  // namespace zdn
