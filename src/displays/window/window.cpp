@@ -75,6 +75,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(WindowFailure& failure,
   failure.message = display->screen_.Open(display->settings_.scaling);
   if (!failure.message.empty()) return nullptr;
   WatchConnection(display->screen_.Window());
+  display->x11Events_.Open(display->screen_.Window());
   heldForThreads.reset();
   return display;
 }
@@ -97,7 +98,15 @@ WindowDisplay::~WindowDisplay() {
 void WindowDisplay::Start(Machine& machine) {
   started_ = true;
   screen_.Reveal();
-  suspend_.Arm();
+  if (const std::uint32_t event = SDL_RegisterEvents(1); event != static_cast<std::uint32_t>(-1))
+    suspendEvent_ = event;
+  suspend_.Arm([this] {
+    // From the suspend watch's thread: both waits are woken, whichever is sleeping.
+    wait_.Wake();
+    SDL_Event wake{};
+    wake.type = suspendEvent_;
+    if (suspendEvent_ != 0) SDL_PushEvent(&wake);
+  });
   interrupt_.Take();  // after the banner, whose line takes Ctrl+C itself
   PumpEvents(machine);
 }
@@ -152,11 +161,12 @@ void WindowDisplay::Poll(Machine& machine) {
 void WindowDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) {
   looks_.ProgramRan();
   bool pumpNow = false;
+  bool justRead = false;  // by SDL's own wait
   bool slept = false;
   while (true) {
     const MachineTime wall = machine.clock.WallNow();
     machine.clock.AdvanceTo(std::min(wall, deadline));
-    if (pumpNow || wall - lastPump_ >= kPumpInterval) PumpEvents(machine, pumpNow);
+    if (pumpNow || wall - lastPump_ >= kPumpInterval) PumpEvents(machine, justRead);
     if (wakeOnInput && (machine.keyboard.HasCode() || machine.keyboard.BreakRequested())) return;
     // Woken at the deadline, the program goes on at once and changes the picture at the same
     // moment (the spinner's next glyph): what it shows then is looked at when it waits next,
@@ -168,25 +178,30 @@ void WindowDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOn
 
     const MachineTime rest = std::min(deadline, lookAgain) - machine.clock.WallNow();
     pumpNow = false;
+    justRead = false;
     if (rest <= 0) continue;
     slept = true;
+    const MachineTime wait = std::min(rest, kLongestEventWait);
     if (rest < kShortestEventWait) {
       std::this_thread::sleep_for(std::chrono::nanoseconds(rest));
+    } else if (x11Events_.IsOpen()) {
+      if (x11Events_.Pending() || wait_.Wait(x11Events_.Connection(), wait))
+        pumpNow = true;
+      else
+        lastPump_ = machine.clock.WallNow();  // nothing came in: nothing to look at
     } else {
-      // Rounded up: waking a little late changes nothing that is shown (machine time stops at
-      // the deadline), while waking early costs a second wake.
-      const MachineTime wait = std::min(rest, kLongestEventWait);
       SDL_WaitEventTimeout(nullptr,
                            static_cast<int>((wait + Milliseconds(1) - 1) / Milliseconds(1)));
-      pumpNow = true;
+      pumpNow = justRead = true;
     }
   }
 }
 
 void WindowDisplay::PumpEvents(Machine& machine, bool justRead) {
   lastPump_ = machine.clock.WallNow();
-  // Each look at the window system's connection is a few system calls: once is enough.
-  if (!justRead && !ConnectionLost()) SDL_PumpEvents();
+  // Each look at the window system's connection is a few system calls: once is enough, and on
+  // X11 only when something came in.
+  if (!justRead && !ConnectionLost() && x11Events_.Pending()) SDL_PumpEvents();
   SDL_Event event;
   while (!ConnectionLost() &&
          SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)

@@ -13,6 +13,8 @@
 #include "displays/window/window_interrupt.h"
 #include "displays/window/window_screen.h"
 #include "displays/window/window_suspend.h"
+#include "displays/window/window_wait.h"
+#include "displays/window/window_x11_events.h"
 
 namespace zdn {
 
@@ -45,6 +47,9 @@ class WindowDisplay final : public Display {
   SuspendWatch suspend_;
   TypedInterrupt interrupt_;
   WindowScreen screen_;
+  X11Events x11Events_;  // open on X11: waits go round SDL's
+  ConnectionWait wait_;
+  std::uint32_t suspendEvent_ = 0;  // an event of our own, which wakes SDL's wait
   bool started_ = false;
   bool stopped_ = false;
   bool closeRequested_ = false;
