@@ -241,9 +241,9 @@ void WindowDisplay::PumpEvents(Machine& machine, bool justRead) {
   }
   SDL_Event event;
   while (!ConnectionLost() && NextEvent(event)) HandleEvent(machine, event);
-  if (ConnectionLost()) EndRun(kDisplayLostExitCode, std::string(LostConnectionLine()));
+  if (ConnectionLost()) End(kDisplayLostExitCode, std::string(LostConnectionLine()));
   // A close has no counterpart on DOS: it ends the run at once, whatever the program is doing.
-  if (closeRequested_) EndRun(kBreakExitCode, {});
+  if (closeRequested_) End(kBreakExitCode, {});
   if (interrupt_.Typed()) machine.keyboard.RequestBreak();
   if (suspend_.StopIfRequested(machine.clock)) {
     lastPump_ = machine.clock.WallNow();
@@ -251,10 +251,9 @@ void WindowDisplay::PumpEvents(Machine& machine, bool justRead) {
   }
 }
 
-void WindowDisplay::EndRun(int code, std::string line) {
+void WindowDisplay::End(int code, std::string line) {
   ended_ = true;
-  RunExitSteps();
-  throw ProgramTermination{code, {}, std::move(line)};
+  EndRun(code, std::move(line));
 }
 
 void WindowDisplay::HandleEvent(Machine& machine, const SDL_Event& event) {
