@@ -56,7 +56,10 @@ std::string DoorTerminal::Describe(int rows) const {
   std::string text = cterm ? "cterm" : (terminalType.empty() ? "ansi" : terminalType);
   text += ", " + std::to_string(rows) + " rows, ";
   text += Utf8() ? "UTF-8" : "code page 437";
-  text += paletteChanges ? ", fades as palette changes" : ", fades as nearest colours";
+  // Only text pages fade through the terminal's palette; a picture is drawn anew in the
+  // nearest standard colours at each step of its fade.
+  text += paletteChanges ? ", text fades as palette changes, picture fades as nearest colours"
+                         : ", fades as nearest colours";
   text += ", title in blocks";
   return text;
 }

@@ -33,7 +33,7 @@ struct DoorTerminal {
   // SyncTERM with its status line).
   int ViewRows(std::optional<int> ptyRows, std::optional<int> nawsRows,
                std::optional<int> dropFileRows) const;
-  // For the log: "cterm, 25 rows, code page 437, palette changes".
+  // For the log: "cterm, 25 rows, code page 437, text fades as palette changes, ...".
   std::string Describe(int rows) const;
 };
 
