@@ -90,7 +90,7 @@ std::string DoorDisplay::ReadLineBeforeStart(Machine& machine, std::size_t capac
   while (true) {
     Service(nullptr);
     // Ctrl+C ends the program at its line as at any other input.
-    if (earlyBreak_) ExitProgram(kBreakExitCode);
+    if (earlyBreak_) EndRun(kBreakExitCode, {});
     while (!earlyKeys_.empty()) {
       const KeyStroke key = earlyKeys_.front();
       earlyKeys_.pop_front();
