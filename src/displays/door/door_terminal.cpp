@@ -35,7 +35,14 @@ int Plausible(int rows) {
 void DoorTerminal::TakeAttributes(std::string_view answer) {
   answeredAttributes = true;
   if (answer.starts_with(kCtermAttributes)) cterm = true;
-  if (answer.starts_with("<") && cterm) paletteChanges = Lists(answer.substr(1), "3");
+  if (answer.starts_with("<") && cterm) {
+    paletteChanges = Lists(answer.substr(1), "3");
+    sixel = Lists(answer.substr(1), "4");
+  }
+}
+
+bool DoorTerminal::SixelTitle(int rows) const {
+  return sixel && rows == kTextRows && sizeColumns == kTextColumns;
 }
 
 bool DoorTerminal::Utf8() const {
@@ -56,11 +63,12 @@ std::string DoorTerminal::Describe(int rows) const {
   std::string text = cterm ? "cterm" : (terminalType.empty() ? "ansi" : terminalType);
   text += ", " + std::to_string(rows) + " rows, ";
   text += Utf8() ? "UTF-8" : "code page 437";
-  // Only text pages fade through the terminal's palette; a picture is drawn anew in the
-  // nearest standard colours at each step of its fade.
-  text += paletteChanges ? ", text fades as palette changes, picture fades as nearest colours"
-                         : ", fades as nearest colours";
-  text += ", title in blocks";
+  // Text pages fade through the terminal's palette where it takes changes; the title picture
+  // is drawn anew at each step of its fade, in sixels in the DAC's colours or in blocks of the
+  // nearest standard colours.
+  text += paletteChanges ? ", text fades as palette changes" : ", text fades as nearest colours";
+  text += SixelTitle(rows) ? ", title in sixels" : ", title in blocks";
+  text += " redrawn as it fades";
   return text;
 }
 

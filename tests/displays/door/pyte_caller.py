@@ -139,7 +139,8 @@ def page_of(screen):
 
 
 FEATURE_QUESTION = b"\x1b[<c"
-CTERM_SEQUENCES = (StatusLine.SHOWN, StatusLine.HIDDEN, FEATURE_QUESTION)
+PICTURE_START, PICTURE_END = b"\x1bP", b"\x1b\\"
+CTERM_SEQUENCES = (StatusLine.SHOWN, StatusLine.HIDDEN, FEATURE_QUESTION, PICTURE_START)
 CTERM_SEQUENCE = re.compile(b"(" + b"|".join(re.escape(s) for s in CTERM_SEQUENCES) + b")")
 
 
@@ -152,13 +153,15 @@ class Caller:
         self.screen = BbsScreen(80, 25)
         cterm = cterm or syncterm
         self.screen.cterm = cterm
-        self.features = "\x1b[<1;2;3;4;5c"
+        # pyte draws no pixels: no 4 (sixels) in a plain CTerm's features.
+        self.features = "\x1b[<1;2;3;5c"
         self.status = None
         if syncterm:
             self.screen.attributes = "\x1b[=67;84;101;114;109;1;332c"
             self.features = "\x1b[<0;1;2;3;4;5;6;7;8c"
             self.status = self.screen.status = StatusLine(self.screen)
         self.held = b""
+        self.in_picture = False
         self.screen.write_process_input = self.answer
         self.stream = pyte.Stream(self.screen)
         self.door = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -209,20 +212,37 @@ class Caller:
 
     def take_with_status_line(self, data):
         """Feeds pyte what it draws, and acts on the status line's sequences and the feature
-        question itself, in their place in the stream, however the reads split them."""
+        question itself, in their place in the stream, however the reads split them. pyte
+        draws no pixels: a sixel picture leaves the cells as they were."""
         data = self.held + data
         self.held = b""
-        for keep in range(min(len(data), len(StatusLine.SHOWN) - 1), 0, -1):
-            if any(whole.startswith(data[-keep:]) for whole in CTERM_SEQUENCES):
-                data, self.held = data[:-keep], data[-keep:]
-                break
-        for part in CTERM_SEQUENCE.split(data):
-            if part in (StatusLine.SHOWN, StatusLine.HIDDEN):
-                self.status.take(part)
-            elif part == FEATURE_QUESTION:
+        while data:
+            if self.in_picture:
+                end = data.find(PICTURE_END)
+                if end < 0:
+                    self.held = data[-1:] if data.endswith(b"\x1b") else b""
+                    return
+                data = data[end + len(PICTURE_END):]
+                self.in_picture = False
+                continue
+            found = CTERM_SEQUENCE.search(data)
+            if found is None:
+                # What may be the start of one is kept for the next read.
+                for keep in range(min(len(data), len(StatusLine.SHOWN) - 1), 0, -1):
+                    if any(whole.startswith(data[-keep:]) for whole in CTERM_SEQUENCES):
+                        data, self.held = data[:-keep], data[-keep:]
+                        break
+                self.stream.feed(decode(data))
+                return
+            self.stream.feed(decode(data[:found.start()]))
+            sequence = found.group(0)
+            if sequence in (StatusLine.SHOWN, StatusLine.HIDDEN):
+                self.status.take(sequence)
+            elif sequence == FEATURE_QUESTION:
                 self.answer(self.features)
-            elif part:
-                self.stream.feed(decode(part))
+            else:
+                self.in_picture = True
+            data = data[found.end():]
 
     def pump(self, seconds):
         """Takes in what the door sends for `seconds`, or until its output ends."""
