@@ -49,8 +49,9 @@ TEST_F(CallerEncodingTest, NeverSendsNulFfhOrALineFeed) {
 TEST_F(CallerEncodingTest, SendsOnlyTheCellsThatChangedWithTheirFullColours) {
   CellEncoder writer(CallerEncoding(false));
   std::string out;
+  // The terminal's cursor is on from the start.
   Encode(writer, 0, 25, {true, 0, 0}, out);
-  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[1H\x1b[?25h");
+  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[1H");
   out.clear();
   Encode(writer, 0, 25, {true, 0, 0}, out);
   EXPECT_EQ(out, "");
@@ -66,7 +67,7 @@ TEST_F(CallerEncodingTest, AShorterViewShowsTheRowsFromItsTop) {
   Put(0, 24, 'Z', 0x07);
   std::string out;
   Encode(writer, 1, 24, {true, 1, 24}, out);
-  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[24HZ\x1b[?25h");
+  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[?25l\x1b[24HZ\x1b[?25h");
 }
 
 TEST_F(CallerEncodingTest, ATerminalThatMayScrollNeverGetsItsLastCell) {
@@ -77,7 +78,8 @@ TEST_F(CallerEncodingTest, ATerminalThatMayScrollNeverGetsItsLastCell) {
     writer.Profile().sparesLastCell = spare;
     std::string out;
     Encode(writer, 0, 25, {false, 0, 0}, out);
-    EXPECT_EQ(out, spare ? "\x1b[0m\x1b[2J\x1b[25;79HW" : "\x1b[0m\x1b[2J\x1b[25;79HWX");
+    EXPECT_EQ(out, spare ? "\x1b[0m\x1b[2J\x1b[?25l\x1b[25;79HW"
+                         : "\x1b[0m\x1b[2J\x1b[?25l\x1b[25;79HWX");
   }
 }
 
