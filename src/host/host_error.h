@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "machine/exit_chain.h"
+#include "machine/dos/exit_chain.h"
 
 namespace zdn {
 

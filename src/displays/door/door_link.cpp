@@ -18,7 +18,7 @@
 #include <cstring>
 
 #include "displays/door/application_folder.h"
-#include "machine/text_file.h"
+#include "machine/dos/text_file.h"
 
 namespace zdn {
 namespace {

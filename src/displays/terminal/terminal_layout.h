@@ -9,7 +9,7 @@
 #include "displays/ansi/cell_encoder.h"
 #include "displays/render/renderer.h"
 #include "displays/terminal/terminal_colour.h"
-#include "machine/machine.h"
+#include "machine/hardware/machine.h"
 
 namespace zdn {
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string_view>
 
-#include "machine/ending_signals.h"
-#include "machine/text_file.h"
+#include "machine/dos/text_file.h"
+#include "machine/seam/ending_signals.h"
 
 namespace zdn {
 namespace {

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <thread>
 
-#include "machine/exit_chain.h"
-#include "machine/host_output.h"
-#include "machine/text_file.h"
+#include "machine/dos/exit_chain.h"
+#include "machine/dos/text_file.h"
+#include "machine/seam/host_output.h"
 
 namespace zdn {
 namespace {
