@@ -98,8 +98,7 @@ int main(int argc, char** argv) {
     if (!options.snapshots) return;
     if (const zdn::HostError error =
             zdn::WriteSnapshot(*options.snapshots, name, zdn::pc, zdn::CurrentAttribute())) {
-      zdn::RunExitSteps();
-      throw zdn::ProgramTermination{error.exitStatus, {}, error.Line()};
+      zdn::EndRun(error.exitStatus, error.Line());
     }
   };
   zdn::ScriptPlayer player(std::move(tokens), writeSnapshot);

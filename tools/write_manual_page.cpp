@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // write_manual_page SOURCE PAGE
 // Writes the manual page: SOURCE with its OPTIONS line replaced by the options of the
-// command line, in the words of --help. The build runs it.
+// command line and its EXIT STATUS line by the table of exit statuses, in the words of --help.
+// The build runs it.
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -12,7 +14,15 @@
 
 namespace {
 
-constexpr std::string_view kOptionsLine = ".\\\" OPTIONS:";
+struct MadeSection {
+  std::string_view line;  // the comment line in SOURCE that the section takes the place of
+  std::string (*make)();
+};
+
+constexpr std::array kMadeSections = {
+    MadeSection{".\\\" OPTIONS:", zdn::ManualPageOptions},
+    MadeSection{".\\\" EXIT STATUS:", zdn::ManualPageExitStatus},
+};
 
 }  // namespace
 
@@ -23,18 +33,20 @@ int main(int argc, char** argv) {
   }
   std::ifstream in(argv[1]);
   std::ostringstream page;
-  bool placed = false;
+  std::array<bool, kMadeSections.size()> placed{};
   for (std::string line; std::getline(in, line);) {
-    if (line.starts_with(kOptionsLine)) {
-      page << zdn::ManualPageOptions();
-      placed = true;
-    } else {
-      page << line << '\n';
+    bool made = false;
+    for (std::size_t i = 0; i < kMadeSections.size() && !made; ++i) {
+      if (!line.starts_with(kMadeSections[i].line)) continue;
+      page << kMadeSections[i].make();
+      placed[i] = made = true;
     }
+    if (!made) page << line << '\n';
   }
-  if (!in.eof() || !placed) {
+  for (std::size_t i = 0; i < kMadeSections.size(); ++i) {
+    if (in.eof() && placed[i]) continue;
     std::fprintf(stderr, "write_manual_page: %s has no line \"%s\"\n", argv[1],
-                 std::string(kOptionsLine).c_str());
+                 std::string(kMadeSections[i].line).c_str());
     return 1;
   }
   std::ofstream out(argv[2], std::ios::trunc);

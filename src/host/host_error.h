@@ -7,18 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "machine/dos/exit_chain.h"
+#include "machine/dos/exit_status.h"
 
 namespace zdn {
-
-inline constexpr int kBadCommandLineExitCode = 2;
-// A requested snapshot could not be written.
-inline constexpr int kSnapshotFailureExitCode = 249;
-// The recording (--record) could not be written.
-inline constexpr int kRecordingFailureExitCode = 247;
-// The door could not start (its log, its folder or its connection): the caller has been told
-// in a line and the sysop in the log, so there is nothing more to say.
-inline constexpr int kDoorStartFailureExitCode = 250;
 
 struct HostError {
   std::string message;

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "host/usage_text.h"
 
+#include <algorithm>
 #include <span>
+#include <sstream>
 #include <string_view>
 
 #include "host/command_line.h"
 #include "host/display_registry.h"
+#include "machine/dos/exit_status.h"
 #include "zdnapp_version.h"
 
 namespace zdn {
@@ -16,14 +19,8 @@ constexpr std::string_view kAbout =
     "The ZaRDoNi application generator: answer the questionnaire of the role you\n"
     "want in the group, and get the application file to upload to its boards.\n";
 
-constexpr std::string_view kExitStatus =
-    "Exit status: 0 after the credit line; 2 for a bad command line or key script;\n"
-    "3 when a key script runs out; 247 when the recording could not be written; 248\n"
-    "when no display could be opened or it was lost; 249 when a snapshot could not\n"
-    "be written; 250 when the door could not start; 251 when the door's caller hung\n"
-    "up; 252 when the caller's time ran out; 253 after too long without a key; 255\n"
-    "after Ctrl+Break, Ctrl+C or a close of the window; 128+N after signal N; else\n"
-    "the run-time error's code, the system's error number (28 for a full disk).\n";
+// The paragraph's lines are at most this long, as wide as the option lines go.
+constexpr std::size_t kParagraphWidth = 78;
 
 // Where --help starts the options' words: after the longest "--output-dir=DIR" and two blanks.
 constexpr std::size_t kHelpColumn = 20;
@@ -60,6 +57,30 @@ std::string HelpWords(std::string_view help, std::string_view display) {
   return display.empty() ? std::string(help) : std::string(display) + " only: " + std::string(help);
 }
 
+// "0 after the credit line; 2 for ...; 128+N after signal N; else ...", from the table.
+std::string ExitStatusSentence() {
+  std::string sentence;
+  for (const ExitStatus& status : kExitStatuses)
+    sentence += std::to_string(status.code) + " " + std::string(status.when) + "; ";
+  return sentence + std::string(kOtherExitStatuses) + ".";
+}
+
+// `text` filled into lines of at most `width`, broken between words.
+std::string Filled(std::string_view text, std::size_t width) {
+  std::string filled, line;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find(' '), text.size());
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      filled += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + std::string(word);
+  }
+  return line.empty() ? filled : filled + line + "\n";
+}
+
 // Text as roff shows it: a minus sign as such, a backslash as itself.
 std::string Roff(std::string_view text) {
   std::string out;
@@ -93,12 +114,22 @@ std::string UsageText() {
         if (!heading.empty()) text += std::string(heading) + ":\n";
       });
   text += "\n";
-  text += kExitStatus;
+  text += Filled("Exit status: " + ExitStatusSentence(), kParagraphWidth);
   return text;
 }
 
 std::string VersionText() {
   return std::string("zdnapp ") + kVersion + "\n";
+}
+
+std::string ManualPageExitStatus() {
+  std::string page = ".SH EXIT STATUS\n";
+  std::istringstream lines(Filled(ExitStatusSentence(), kParagraphWidth));
+  // A line that starts with a full stop or an apostrophe would be taken for a request. The
+  // words' hyphens stay hyphens.
+  for (std::string line; std::getline(lines, line);)
+    page += (line.starts_with('.') || line.starts_with('\'') ? "\\&" : "") + line + "\n";
+  return page;
 }
 
 std::string ManualPageOptions() {

@@ -12,5 +12,7 @@ std::string UsageText();
 std::string VersionText();
 // The OPTIONS section of the manual page, in roff, with the same words as --help.
 std::string ManualPageOptions();
+// The EXIT STATUS section's first paragraph, in roff, with the same words as --help.
+std::string ManualPageExitStatus();
 
 }  // namespace zdn

@@ -5,8 +5,10 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/usage_text.h"
+#include "machine/dos/exit_status.h"
 #include "support/run_zdnapp.h"
 
 namespace zdn {
@@ -88,6 +90,28 @@ TEST(ManualPageTest, SaysWhatHelpSaysOfTheProgramAndItsExitStatus) {
   EXPECT_NE(page.find(summary), std::string::npos) << summary;
   EXPECT_NE(page.find(exitStatus), std::string::npos) << exitStatus;
   EXPECT_NE(page.find(Squeeze(VersionText())), std::string::npos);
+}
+
+// The first column of the README's table of exit statuses.
+std::vector<std::string> ReadmeExitStatuses() {
+  std::istringstream lines(testing::ReadFileBytes(ZDN_SOURCE_DIR "/README.md"));
+  std::vector<std::string> statuses;
+  bool inTable = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("| Exit status |")) inTable = true;
+    if (!inTable) continue;
+    if (!line.starts_with("|")) break;
+    const std::string status = Squeeze(line.substr(1, line.find('|', 1) - 1));
+    if (status != "Exit status" && !status.starts_with("---")) statuses.push_back(status);
+  }
+  return statuses;
+}
+
+TEST(ExitStatusTest, TheReadmeListsEveryStatusOfTheTableInItsOrder) {
+  std::vector<std::string> expected;
+  for (const ExitStatus& status : kExitStatuses) expected.push_back(std::to_string(status.code));
+  expected.insert(expected.end(), {"128+N", "otherwise"});
+  EXPECT_EQ(ReadmeExitStatuses(), expected);
 }
 
 TEST(HelpTest, FitsAnEightyColumnTerminal) {

@@ -112,7 +112,7 @@ void DoorDisplay::TakeSignal() {
   // Any other signal that would have ended the process ends the run as it would have, by its
   // exit status, but through the door's own end: the caller's modes and the board's
   // descriptors given back, an empty folder taken away, the end logged.
-  End(128 + signal, std::string("signal ") + SignalName(signal), {});
+  End(SignalExitCode(signal), std::string("signal ") + SignalName(signal), {});
 }
 
 bool DoorDisplay::ReadSlice() {
@@ -209,7 +209,7 @@ void DoorDisplay::End(int code, const std::string& why, std::string_view message
     out += message;
     Send(out);
   }
-  ExitProgram(code);
+  EndRun(code, {});
 }
 
 // ---- frames -------------------------------------------------------------------------------------

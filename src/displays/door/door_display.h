@@ -29,8 +29,6 @@
 
 namespace zdn {
 
-inline constexpr int kHangUpExitCode = 251;
-
 // What the door knows of the caller before the run, from the command line and the drop file.
 struct DoorCaller {
   int node = 0;

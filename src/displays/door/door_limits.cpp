@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "machine/dos/exit_status.h"
+
 namespace zdn {
 namespace {
 

@@ -42,7 +42,4 @@ class DoorLimits {
   std::int64_t lastKeyAt_;
 };
 
-inline constexpr int kTimeUpExitCode = 252;
-inline constexpr int kIdleExitCode = 253;
-
 }  // namespace zdn

@@ -84,8 +84,7 @@ TerminalDisplay::~TerminalDisplay() {
 void TerminalDisplay::Lost(const std::string& why) {
   stopped_ = true;
   ReleaseTerminal();
-  RunExitSteps();
-  throw ProgramTermination{kDisplayLostExitCode, {}, "zdnapp: " + why};
+  EndRun(kDisplayLostExitCode, "zdnapp: " + why);
 }
 
 void TerminalDisplay::Start(Machine& machine) {
@@ -93,9 +92,7 @@ void TerminalDisplay::Start(Machine& machine) {
   if (!TakeTerminal(fd_)) {
     stopped_ = true;
     ::close(fd_);
-    RunExitSteps();
-    throw ProgramTermination{
-        kDisplayLostExitCode, {}, "zdnapp: the terminal cannot be had from the background"};
+    EndRun(kDisplayLostExitCode, "zdnapp: the terminal cannot be had from the background");
   }
   started_ = true;
   ProbeFeatures(machine);

@@ -191,9 +191,9 @@ void WindowDisplay::PumpEvents(Machine& machine, bool justRead) {
   while (!ConnectionLost() &&
          SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
     HandleEvent(machine, event);
-  if (ConnectionLost()) EndRun(kDisplayLostExitCode, std::string(LostConnectionLine()));
+  if (ConnectionLost()) End(kDisplayLostExitCode, std::string(LostConnectionLine()));
   // A close has no counterpart on DOS: it ends the run at once, whatever the program is doing.
-  if (closeRequested_) EndRun(kBreakExitCode, {});
+  if (closeRequested_) End(kBreakExitCode, {});
   if (interrupt_.Typed()) machine.keyboard.RequestBreak();
   if (suspend_.StopIfRequested(machine.clock)) {
     lastPump_ = machine.clock.WallNow();
@@ -201,10 +201,9 @@ void WindowDisplay::PumpEvents(Machine& machine, bool justRead) {
   }
 }
 
-void WindowDisplay::EndRun(int code, std::string line) {
+void WindowDisplay::End(int code, std::string line) {
   ended_ = true;
-  RunExitSteps();
-  throw ProgramTermination{code, {}, std::move(line)};
+  EndRun(code, std::move(line));
 }
 
 void WindowDisplay::HandleEvent(Machine& machine, const SDL_Event& event) {

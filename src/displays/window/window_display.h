@@ -34,7 +34,7 @@ class WindowDisplay final : public Display {
   // lost.
   void PumpEvents(Machine& machine, bool justRead = false);
   void HandleEvent(Machine& machine, const SDL_Event& event);
-  [[noreturn]] void EndRun(int code, std::string line);
+  [[noreturn]] void End(int code, std::string line);
   // After the end, with no terminal to leave the last page on: the window shows it until a
   // key or a close.
   void StayUntilKeyOrClose(const Machine& machine);

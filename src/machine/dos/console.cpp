@@ -73,7 +73,7 @@ void CheckBreak() {
   if (!pc.keyboard.BreakRequested()) return;
   pc.keyboard.ClearBreak();
   for (char c : std::string_view("^C\r\n")) PutOnPage(static_cast<std::uint8_t>(c));
-  ExitProgram(kBreakExitCode);
+  EndRun(kBreakExitCode, {});
 }
 
 void EchoBackspace() {

@@ -32,9 +32,9 @@ void RunExitSteps() {
   while (ExitStep step = std::exchange(chainHead, nullptr)) step();
 }
 
-void ExitProgram(int code) {
+void EndRun(int status, std::string line) {
   RunExitSteps();
-  throw ProgramTermination{code, {}, {}};
+  throw ProgramTermination{status, {}, std::move(line)};
 }
 
 int IoResult() {
@@ -67,11 +67,8 @@ void RunTimeErrorExit(int code, std::string reason, CodeLocation where) {
 }
 
 void EndForWantOfKeys() {
-  RunExitSteps();
-  throw ProgramTermination{
-      kOutOfKeysExitCode,
-      {},
-      "zdnapp: the key script has no keys left, and the program waits for one"};
+  EndRun(kOutOfKeysExitCode,
+         "zdnapp: the key script has no keys left, and the program waits for one");
 }
 
 void ResetExitChain() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "machine/dos/exit_status.h"
+
 namespace zdn {
 
 // Where in the source a check stands, taken at the call site (std::source_location is not
@@ -37,8 +39,10 @@ struct ProgramTermination {
   std::string standardErrorLine;   // a plain line for a person, for the standard error
 };
 
-// Ends the program with `code` after running the exit steps.
-[[noreturn]] void ExitProgram(int code);
+// The one way a run ends, whoever ends it (the program, Ctrl+Break, a display that was lost or
+// closed, the door's caller gone): runs the exit steps, then ends with `status` and `line` for
+// the standard error (a whole line without its newline, "zdnapp: ..."; empty for none).
+[[noreturn]] void EndRun(int status, std::string line);
 
 // The run-time error of a write that the disk or the standard output took only part of.
 inline constexpr int kShortWriteError = 101;
@@ -53,21 +57,13 @@ void SetIoFailure(int code, std::string reason);
 // The failure test after every console or file operation: a non-zero result ends the run.
 void IoCheck(CodeLocation where = CodeLocation::Here());
 
-// Runs the exit steps, then ends with "Runtime error NNN at SSSS:OOOO." on the standard
-// output and `code` as the exit code.
+// As EndRun, with "Runtime error NNN at SSSS:OOOO." on the standard output and `code` as the
+// exit status.
 [[noreturn]] void RunTimeErrorExit(int code, std::string reason = {},
                                    CodeLocation where = CodeLocation::Here());
 
 // The error code of an unmet memory request.
 inline constexpr int kOutOfMemory = 203;
-// The exit code after Ctrl+Break.
-inline constexpr int kBreakExitCode = 255;
-// The exit code when no display could be opened (no video display for a window, no terminal),
-// or the one in use was lost (the X server gone, the terminal hung up).
-inline constexpr int kDisplayLostExitCode = 248;
-// The exit code when the key script runs out while the program waits for a key.
-inline constexpr int kOutOfKeysExitCode = 3;
-
 // The headless program needs a key and its script has none left.
 [[noreturn]] void EndForWantOfKeys();
 

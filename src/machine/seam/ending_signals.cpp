@@ -70,7 +70,7 @@ int EndingSignalAsked() {
 }
 
 void EndIfAskedTo() {
-  if (asked != 0) ExitProgram(128 + asked);
+  if (asked != 0) EndRun(SignalExitCode(asked), {});
 }
 
 void EndBySignalAsked() {

@@ -40,7 +40,7 @@ class EndingSignalsAsk {
 
 // The signal that asked the run to end, or 0.
 int EndingSignalAsked();
-// Where a signal asked it to, ends the run with 128 + the signal (ExitProgram).
+// Where a signal asked it to, ends the run with 128 + the signal (EndRun).
 void EndIfAskedTo();
 // Ends the process by the signal that asked the run to end, at its default action; returns at
 // once when none did.

@@ -36,7 +36,7 @@ std::string ReadStandardInputLine(std::size_t capacity) {
     }
     broken = broken || interrupt.Interrupted();
   }
-  if (broken) ExitProgram(kBreakExitCode);
+  if (broken) EndRun(kBreakExitCode, {});
   pc.clock.CatchUpWithWall();
   return line;
 }

@@ -98,7 +98,7 @@ void UpperCaseInPlace(Tag& tag) {
   SetForeground(7);
   WriteLine(kCreditAfterApplication);
   IoCheck();
-  ExitProgram(0);
+  EndRun(0, {});
 }
 
 [[noreturn]] void QuitSequence() {
@@ -108,7 +108,7 @@ void UpperCaseInPlace(Tag& tag) {
   SetForeground(7);
   WriteLine(kCreditAfterQuit);
   IoCheck();
-  ExitProgram(0);
+  EndRun(0, {});
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace zdn {
 
-// Runs the whole program; it always ends through ExitProgram or another way out of the exit
+// Runs the whole program; it always ends through EndRun or another way out of the exit
 // chain, never by returning.
 [[noreturn]] void RunProgram();
 

@@ -41,7 +41,7 @@ class ExitChainTest : public testing::PlatformTest {
 TEST_F(ExitChainTest, EveryWayOutRunsTheStepsLastRegisteredFirst) {
   const std::vector<std::string> expected = {"second", "first"};
 
-  ProgramTermination end = RunToTermination([] { ExitProgram(0); });
+  ProgramTermination end = RunToTermination([] { EndRun(0, {}); });
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(ran, expected);
 

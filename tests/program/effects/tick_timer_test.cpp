@@ -61,7 +61,7 @@ TEST_F(TickTimerTest, ExitStepUnhooksAndHandsTheChainOn) {
   SwapExitStep(EarlierStep);
   InstallTickTimer();
   pc.clock.AdvanceTo(TickStart(5));
-  const ProgramTermination end = testing::RunToTermination([] { ExitProgram(0); });
+  const ProgramTermination end = testing::RunToTermination([] { EndRun(0, {}); });
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_FALSE(pc.timer.hooked);
   EXPECT_EQ(Count(), 5) << "the count stands where the handler left it";
