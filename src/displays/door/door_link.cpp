@@ -14,11 +14,10 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 
 #include "displays/door/application_folder.h"
-#include "machine/dos/text_file.h"
+#include "machine/seam/crash_clean_up.h"
 
 namespace zdn {
 namespace {
@@ -32,6 +31,8 @@ struct SavedModes {
   bool taken = false;
 };
 SavedModes saved;
+// The door's own signals end the run in its loop (CatchDoorSignals); a crash cannot wait.
+std::optional<CrashCleanUp> crashCleanUp;
 
 void Restore() {
   if (!saved.taken) return;
@@ -41,22 +42,11 @@ void Restore() {
     if (saved.descriptors[i] >= 0) ::fcntl(saved.descriptors[i], F_SETFL, saved.flags[i]);
 }
 
-// A crash leaves neither the caller's modes nor a half-written application behind.
-void RestoreAndDie(int signal) {
+// A crash leaves neither the caller's modes nor an empty folder of the caller behind; the
+// clean-up has removed a half-written application from it already.
+void GiveBackAfterCrash() {
   Restore();
-  if (const char* pending = PendingTemporaryFile()) ::unlink(pending);
   if (const char* folder = EnteredApplicationFolder()) ::rmdir(folder);  // only when empty
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);
-}
-
-void CatchCrashes() {
-  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-    struct sigaction action {};
-    action.sa_handler = RestoreAndDie;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    ::sigaction(signal, &action, nullptr);
-  }
 }
 
 std::optional<int> Number(std::string_view text) {
@@ -152,7 +142,7 @@ void DoorLink::TakeModes() {
   saved.terminal = -1;
   if (terminal_ && ::tcgetattr(input_, &saved.modes) == 0) saved.terminal = input_;
   saved.taken = true;
-  CatchCrashes();
+  if (!crashCleanUp) crashCleanUp.emplace(GiveBackAfterCrash, CrashCleanUp::Ending::Untouched);
   if (saved.terminal >= 0) {
     termios raw = saved.modes;
     ::cfmakeraw(&raw);

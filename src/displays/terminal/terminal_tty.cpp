@@ -6,15 +6,13 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <exception>
-#include <memory>
+#include <optional>
 #include <string_view>
 
-#include "machine/dos/text_file.h"
+#include "machine/seam/crash_clean_up.h"
 #include "machine/seam/ending_signals.h"
 
 namespace zdn {
@@ -34,24 +32,17 @@ constexpr std::string_view kLeave = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[H\x1b[2J\x1b[?
 // blinking underline.
 constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[3 q";
 
-// Every signal whose default action ends the process is handled, so that none leaves the
-// terminal raw: those another process can send (EndingSignals), the crashes, and the stops.
-constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process ends it at once, the terminal given back
+// first (CrashCleanUp); the stops ask the main loop to suspend.
 constexpr std::array kStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
-
-template <typename Each>
-void ForEachEndingSignal(Each each) {
-  const sigset_t ending = EndingSignals();
-  for (int signal = 1; signal < NSIG; ++signal)
-    if (sigismember(&ending, signal) == 1) each(signal);
-}
 
 // The signals held off while the terminal is given back, so that none finds it half given
 // back; and SIGTTOU, so that a program in the background can still give it back. Only
-// async-signal-safe calls: the handlers give the terminal back.
+// async-signal-safe calls: the crash clean-up gives the terminal back.
 sigset_t GivingBackMask() {
   sigset_t mask = EndingSignals();
-  for (int signal : kCrashSignals) sigaddset(&mask, signal);
+  const sigset_t crashes = CrashSignals();
+  sigorset(&mask, &mask, &crashes);
   for (int signal : kStopSignals) sigaddset(&mask, signal);
   return mask;
 }
@@ -66,13 +57,7 @@ volatile std::sig_atomic_t resizedFlag = 0, continuedFlag = 0, suspendFlag = 0;
 int signalPipe[2] = {-1, -1};
 bool handlersInstalled = false;
 std::array<struct sigaction, NSIG> previousActions{};
-std::terminate_handler previousTerminate = nullptr;
-
-// A crash from a stack overflow leaves no stack for its handler: the crash signals are handled
-// on a stack of their own, which is ample for giving the terminal back.
-constexpr std::size_t kCrashStackBytes = 64 * 1024;
-std::unique_ptr<char[]> crashStack;
-stack_t previousStack{};
+std::optional<CrashCleanUp> crashCleanUp;
 
 void WriteAllSafely(std::string_view text) {
   while (!text.empty()) {
@@ -87,17 +72,6 @@ void WakeMainLoop() {
   const int saved = errno;
   const char byte = 1;
   [[maybe_unused]] const ssize_t ignored = ::write(signalPipe[1], &byte, 1);
-  errno = saved;
-}
-
-void OnEndingSignal(int signal) {
-  const int saved = errno;
-  GiveBackTerminal();
-  if (const char* pending = PendingTemporaryFile()) ::unlink(pending);
-  // The action the process had before: normally the default one, which ends it with this
-  // signal as its cause, once this handler returns.
-  ::sigaction(signal, &previousActions[static_cast<std::size_t>(signal)], nullptr);
-  ::raise(signal);
   errno = saved;
 }
 
@@ -116,15 +90,7 @@ void OnStopRequest(int) {
   WakeMainLoop();
 }
 
-void OnTerminate() {
-  GiveBackTerminal();
-  if (const char* pending = PendingTemporaryFile()) ::unlink(pending);
-  if (previousTerminate != nullptr) previousTerminate();
-  std::abort();
-}
-
-// One ending at a time: `mask` (GivingBackMask) holds a second signal off until the first has
-// given the terminal back.
+// `mask` (GivingBackMask) holds an ending signal off while the flag is set.
 void Install(int signal, void (*handler)(int), const sigset_t& mask, bool keepIgnored, int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -140,24 +106,13 @@ void InstallHandlers() {
   if (handlersInstalled) return;
   if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0)
     signalPipe[0] = signalPipe[1] = -1;
+  crashCleanUp.emplace(GiveBackTerminal, CrashCleanUp::Ending::AtOnce);
   const sigset_t mask = GivingBackMask();
-  ForEachEndingSignal(
-      [&mask](int signal) { Install(signal, OnEndingSignal, mask, true, SA_RESTART); });
-  const std::size_t stackBytes = std::max<std::size_t>(kCrashStackBytes, SIGSTKSZ);
-  crashStack = std::make_unique<char[]>(stackBytes);
-  stack_t stack{};
-  stack.ss_sp = crashStack.get();
-  stack.ss_size = stackBytes;
-  const bool onOwnStack = ::sigaltstack(&stack, &previousStack) == 0;
-  if (!onOwnStack) crashStack.reset();
-  for (int signal : kCrashSignals)
-    Install(signal, OnEndingSignal, mask, false, SA_RESTART | (onOwnStack ? SA_ONSTACK : 0));
   // Not restarted: a read or write of the terminal from the background gets SIGTTIN or SIGTTOU
   // again each time it is restarted, for ever; interrupted, the main loop stops the program.
   for (int signal : kStopSignals) Install(signal, OnStopRequest, mask, true, 0);
   Install(SIGWINCH, OnResize, mask, false, SA_RESTART);
   Install(SIGCONT, OnContinue, mask, false, SA_RESTART);
-  previousTerminate = std::set_terminate(OnTerminate);
   handlersInstalled = true;
 }
 
@@ -166,17 +121,10 @@ void RemoveHandlers() {
   auto restore = [](int signal) {
     ::sigaction(signal, &previousActions[static_cast<std::size_t>(signal)], nullptr);
   };
-  ForEachEndingSignal(restore);
-  for (int signal : kCrashSignals) restore(signal);
   for (int signal : kStopSignals) restore(signal);
   restore(SIGWINCH);
   restore(SIGCONT);
-  if (crashStack) {
-    // The stack that was there before (a sanitizer's, say), or none.
-    ::sigaltstack(&previousStack, nullptr);
-    crashStack.reset();
-  }
-  std::set_terminate(previousTerminate);
+  crashCleanUp.reset();
   handlersInstalled = false;
 }
 

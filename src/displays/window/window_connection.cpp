@@ -3,16 +3,14 @@
 
 #include <SDL_syswm.h>
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
 
-#include "machine/dos/exit_chain.h"
-#include "machine/dos/text_file.h"
-#include "machine/seam/host_output.h"
+#include "machine/dos/exit_status.h"
+#include "machine/seam/crash_clean_up.h"
 
 namespace zdn {
 namespace {
@@ -30,12 +28,12 @@ using GetDisplayError = int (*)(void*);
 
 bool lost = false;
 bool endingWatched = false;
-// The line the run ends with, and its newline: made once the display is known, so that the
-// watch on the ending writes it without taking memory while the program may hang anywhere.
-std::string lostLine = "zdnapp: lost the connection to the display\n";
+// The line the run ends with: made once the display is known, so that the watch on the ending
+// writes it without taking memory while the program may hang anywhere.
+std::string lostLine = "zdnapp: lost the connection to the display";
 
 void NameDisplay(const std::string& name) {
-  lostLine = "zdnapp: lost the connection to " + name + "\n";
+  lostLine = "zdnapp: lost the connection to " + name;
 }
 
 template <typename Function>
@@ -63,9 +61,7 @@ int OnXIoError(XDisplay*) {
 // Ends the process as a lost display does, with the line and the status, and no temporary
 // file left; for when the run cannot end its own way.
 [[noreturn]] void EndForLostConnection() {
-  if (const char* pending = PendingTemporaryFile()) ::unlink(pending);
-  WriteAll(STDERR_FILENO, lostLine);
-  ::_exit(kDisplayLostExitCode);
+  EndProcessNow(kDisplayLostExitCode, LostConnectionLine());
 }
 
 // Returning marks the connection dead, and Xlib's calls on it return at once from then on, so
@@ -137,7 +133,7 @@ bool CheckWaylandConnection(SDL_Window* window) {
 }
 
 std::string_view LostConnectionLine() {
-  return std::string_view(lostLine).substr(0, lostLine.size() - 1);
+  return lostLine;
 }
 
 }  // namespace zdn

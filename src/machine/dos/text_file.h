@@ -61,8 +61,8 @@ void RemoveStaleTemporaries(std::string_view nameEnding);
 // The same in the folder open as `folder`, which it takes over and closes.
 void RemoveStaleTemporariesIn(int folder, std::string_view nameEnding);
 
-// The temporary file being written, if any: a handler of a fatal signal removes it.
-// Async-signal-safe to read.
+// The temporary file being written, if any: the crash clean-up (crash_clean_up.h) removes it
+// when the process ends at once. Async-signal-safe to read.
 const char* PendingTemporaryFile();
 
 }  // namespace zdn
