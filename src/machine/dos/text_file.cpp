@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "machine/dos/exit_chain.h"
+#include "machine/seam/display.h"
 
 namespace zdn {
 namespace {
@@ -212,6 +213,7 @@ void CloseTextFile(TextFile& file) {
     ::fsync(folder);
     ::close(folder);
   }
+  if (pc.display != nullptr) pc.display->FileInPlace(file.name_);
   file.Discard();
 }
 
