@@ -8,7 +8,7 @@
 
 #include "host/command_line.h"
 #include "host/display_registry.h"
-#include "machine/exit_status.h"
+#include "machine/dos/exit_status.h"
 #include "zdnapp_version.h"
 
 namespace zdn {
@@ -76,7 +76,8 @@ std::string Filled(std::string_view text, std::size_t width) {
       filled += line + "\n";
       line.clear();
     }
-    line += (line.empty() ? "" : " ") + std::string(word);
+    if (!line.empty()) line += ' ';
+    line += word;
   }
   return line.empty() ? filled : filled + line + "\n";
 }

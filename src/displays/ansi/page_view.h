@@ -8,7 +8,7 @@
 #include <array>
 
 #include "displays/ansi/cell_encoder.h"
-#include "machine/machine.h"
+#include "machine/hardware/machine.h"
 
 namespace zdn {
 

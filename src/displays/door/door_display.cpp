@@ -15,7 +15,7 @@
 
 #include "displays/door/door_page.h"
 #include "displays/door/hang_up_signals.h"
-#include "machine/exit_chain.h"
+#include "machine/dos/exit_chain.h"
 
 namespace zdn {
 namespace {
@@ -430,9 +430,15 @@ void DoorDisplay::FileInPlace(std::string_view /*name*/) {
   }
 }
 
-void DoorDisplay::NoteEnd(int exitCode, std::string_view standardErrorLine) {
+bool DoorDisplay::NoteEnd(int exitCode, std::string_view standardOutputText,
+                          std::string_view standardErrorLine) {
   programExitCode_ = exitCode;
   errorLine_ = standardErrorLine;
+  // The caller's connection is the program's standard output: its last words (a run-time
+  // error) go there, shown with the last page, while the caller is still there to read them.
+  if (!begun_ || endCode_ == kHangUpExitCode) return false;
+  lastOutput_ = standardOutputText;
+  return true;
 }
 
 void DoorDisplay::Stop(const Machine& machine) {
@@ -454,6 +460,7 @@ void DoorDisplay::Stop(const Machine& machine) {
           rows_,
           started_ ? PageArea(columns_, rows_, view_.Top()).top + machine.cursor.row + 2 : 2);
       last += "\x1b[" + std::to_string(std::max(1, below)) + ";1H";
+      last += CallerText(lastOutput_);
     }
     last += "\x1b[?25h";
     Send(last);

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "displays/ansi/page_view.h"
-#include "machine/colour.h"
-#include "machine/machine.h"
+#include "machine/hardware/colour.h"
+#include "machine/hardware/machine.h"
 
 namespace zdn {
 

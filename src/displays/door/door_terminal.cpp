@@ -5,7 +5,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "machine/machine.h"
+#include "machine/hardware/machine.h"
 
 namespace zdn {
 namespace {

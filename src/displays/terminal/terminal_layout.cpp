@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "machine/colour.h"
+#include "machine/hardware/colour.h"
 
 namespace zdn {
 namespace {

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "displays/ansi/cell_encoder.h"
-#include "machine/crash_clean_up.h"
-#include "machine/ending_signals.h"
+#include "machine/seam/crash_clean_up.h"
+#include "machine/seam/ending_signals.h"
 
 namespace zdn {
 namespace {

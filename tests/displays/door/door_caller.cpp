@@ -41,7 +41,8 @@ bool PyteAvailable() {
 }
 
 CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std::string>& arguments,
-                    std::filesystem::path folder, CallerTerminal terminal, CallerScreenSize size) {
+                    std::filesystem::path folder, CallerTerminal terminal,
+                    const std::vector<std::string>& wrapper, CallerScreenSize size) {
   CallerRun run;
   run.size = size;
   run.folder = folder.empty() ? FreshFolder() : folder;
@@ -60,14 +61,15 @@ CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std:
   json << "]";
   const auto stepsFile = run.folder / "steps.json";
   std::ofstream(stepsFile) << json.str();
-  std::string command = std::string(kPython) + " " +
-                        Quote(ZDN_SOURCE_DIR "/tests/displays/door/pyte_caller.py") + " " +
-                        Quote(stepsFile.string()) + " " + Quote(run.folder.string()) +
-                        (terminal == CallerTerminal::Cterm      ? " --cterm"
-                         : terminal == CallerTerminal::SyncTerm ? " --syncterm"
-                                                                : "") +
-                        " --size=" + std::to_string(size.columns) + "x" +
-                        std::to_string(size.rows) + " -- " + Quote(ZDNAPP_PATH) + " --display=door";
+  std::string command =
+      std::string(kPython) + " " + Quote(ZDN_SOURCE_DIR "/tests/displays/door/pyte_caller.py") +
+      " " + Quote(stepsFile.string()) + " " + Quote(run.folder.string()) +
+      (terminal == CallerTerminal::Cterm      ? " --cterm"
+       : terminal == CallerTerminal::SyncTerm ? " --syncterm"
+                                              : "") +
+      " --size=" + std::to_string(size.columns) + "x" + std::to_string(size.rows) + " --";
+  for (const std::string& word : wrapper) command += " " + Quote(word);
+  command += " " + Quote(ZDNAPP_PATH) + " --display=door";
   for (const std::string& argument : arguments) command += " " + Quote(argument);
   command += " 2>" + Quote((run.folder / "caller-errors.txt").string());
   std::system(command.c_str());

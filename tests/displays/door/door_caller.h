@@ -41,10 +41,12 @@ bool PyteAvailable();
 enum class CallerTerminal { Ansi, Cterm, SyncTerm };
 
 // Runs the door with `arguments` (after --display=door) in a fresh folder, the caller
-// following `steps`, on a screen of `size`. What it received is in <folder>/session.ans.
+// following `steps`, through the command `wrapper` if given (its words come before the
+// door's), on a screen of `size`. What it received is in <folder>/session.ans.
 CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std::string>& arguments,
                     std::filesystem::path folder = {},
-                    CallerTerminal terminal = CallerTerminal::Ansi, CallerScreenSize size = {});
+                    CallerTerminal terminal = CallerTerminal::Ansi,
+                    const std::vector<std::string>& wrapper = {}, CallerScreenSize size = {});
 
 // The caller's screen at a dump: (code page 437 character, attribute) row by row, 4000 bytes
 // at 80 x 25, and the cursor.

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "displays/door/application_folder.h"
-#include "machine/cp437.h"
+#include "machine/dos/cp437.h"
 
 namespace zdn {
 namespace {
