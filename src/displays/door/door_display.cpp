@@ -166,8 +166,13 @@ void DoorDisplay::TakeAnswer(std::string_view answer) {
   if (const auto report = ReadCursorReport(answer)) {
     ++cursorReports_;
     if (cursorReports_ == 1) terminal_.encodingColumn = report->column;
-    if (cursorReports_ == 2) terminal_.sizeRows = report->row;
-    pacer_.TakeAnswer();
+    if (cursorReports_ == 2) {
+      terminal_.sizeRows = report->row;
+      terminal_.sizeColumns = report->column;
+    }
+    // The questions of the first contact are the link's first measures.
+    if (cursorReports_ <= 2) pacer_.Link().RoundTrip(Now() - questionsSentAt_, questionsBytes_);
+    pacer_.TakeAnswer(Now());
   } else if (const auto attributes = ReadDeviceAttributes(answer)) {
     terminal_.TakeAttributes(*attributes);
   }
@@ -229,12 +234,39 @@ bool DoorDisplay::CanSendFrame() const {
   return output_.Empty() && !pacer_.Waiting();
 }
 
+std::string DoorDisplay::SixelFrame(const Machine& machine) {
+  SixelSource& source = *sixelSource_;
+  if (source.valid && source.frameBuffer == machine.frameBuffer && source.dac == machine.dac)
+    return {};
+  source = {true, machine.frameBuffer, machine.dac};
+  RenderPicture(machine, *picture_);
+  std::string image;
+  AppendCtermSixel(sixel_, *picture_, image);
+  return image;
+}
+
 void DoorDisplay::Compose(const Machine& machine, std::string& out) {
   DoorPage page{};
   const bool palette = terminal_.paletteChanges;
-  if (machine.mode == VideoMode::Graphics)
+  shownNotice_ = Notice();
+  // The title as sixels where the caller's terminal draws them, and while no notice needs the
+  // bottom row; in blocks once the link has been found too slow for them.
+  bool asSixel = machine.mode == VideoMode::Graphics && !picturesInBlocks_ &&
+                 terminal_.SixelTitle(rows_) && shownNotice_.empty();
+  if (asSixel != shownSixel_) sixelSource_->valid = false;
+  std::string image;
+  if (asSixel) image = SixelFrame(machine);
+  if (!image.empty() && !CarriesInGoodTime(pacer_.Link(), image.size())) {
+    picturesInBlocks_ = true;
+    const auto rate = pacer_.Link().BytesPerSecond();
+    log_->Write("the title goes on in blocks: the link carries " +
+                std::to_string(rate.value_or(0)) + " bytes a second");
+    asSixel = false;
+    image.clear();
+  }
+  if (machine.mode == VideoMode::Graphics && !asSixel)
     PictureCells(machine, page);
-  else
+  else if (machine.mode == VideoMode::Text)
     TextPageCells(machine, palette ? OwnTextColours() : NearestTextColours(machine.dac), page);
   if (palette) {
     // The terminal's 16 colours follow the DAC in text mode; pictures are drawn in the
@@ -251,20 +283,28 @@ void DoorDisplay::Compose(const Machine& machine, std::string& out) {
   }
   CursorPlacement cursor{machine.CursorVisible(), machine.cursor.column, machine.cursor.row};
   top_ = ViewTop(rows_, cursor.visible, cursor.row, top_);
-  shownNotice_ = Notice();
   if (!shownNotice_.empty()) {
     OverlayNotice(shownNotice_, top_ + rows_ - 1, page);
     if (cursor.row == top_ + rows_ - 1) cursor.visible = false;
   }
   // A view moved over the page is drawn afresh on a cleared screen, and so is the first text
-  // page after the picture: on a slow link no part of the picture stays under the page.
-  if (top_ != shownTop_ || (machine.mode == VideoMode::Text && shownMode_ == VideoMode::Graphics))
+  // page after the picture, and the picture when it changes between sixels and blocks: on a
+  // slow link no part of the picture stays under the page.
+  if (top_ != shownTop_ || (machine.mode == VideoMode::Text && shownMode_ == VideoMode::Graphics) ||
+      asSixel != shownSixel_)
     writer_.Forget();
   shownMode_ = machine.mode;
   shownTop_ = top_;
+  shownSixel_ = asSixel;
   PageView(page, top_, rows_, view_);
   cursor.row -= top_;
+  // Under the image the cells are the image's: written never, cleared once.
+  if (asSixel) view_.Fill(Cell{kImageCell, 0, 0});
   writer_.Encode(view_, cursor, false, out);
+  if (!image.empty()) {
+    out += image;
+    writer_.ForgetCursorAndColours();
+  }
 }
 
 void DoorDisplay::Present(const Machine& machine) {

@@ -16,6 +16,7 @@
 #include "displays/ansi/ansi_keys.h"
 #include "displays/ansi/cell_encoder.h"
 #include "displays/ansi/frame_pacer.h"
+#include "displays/ansi/sixel_picture.h"
 #include "displays/door/application_folder.h"
 #include "displays/door/door_limits.h"
 #include "displays/door/door_link.h"
@@ -59,6 +60,8 @@ class DoorDisplay final : public Display {
   std::int64_t Now() const;  // the door's own steady clock, ns
   void Begin();
   void AskTerminal();
+  // Sends questions that a cursor report ends, and notes when.
+  void Ask(std::string_view questions);
   void WaitForReports(int reports, std::int64_t timeoutNs);
   void Service(Machine* machine);
   // Ends the run when a signal has come.
@@ -73,6 +76,8 @@ class DoorDisplay final : public Display {
   bool CanSendFrame() const;
   void Present(const Machine& machine);
   void Compose(const Machine& machine, std::string& out);
+  // The picture as a sixel image; nothing when it is as last sent.
+  std::string SixelFrame(const Machine& machine);
   // What the terminal is to show (with telnet, FFh doubled), and telnet's own commands.
   void Send(std::string_view bytes);
   void SendProtocol(std::string_view bytes);
@@ -103,6 +108,9 @@ class DoorDisplay final : public Display {
   bool earlyBreak_ = false;
   DoorTerminal terminal_;
   int cursorReports_ = 0;
+  // When the questions awaiting an answer went out, and their bytes.
+  std::int64_t questionsSentAt_ = 0;
+  std::size_t questionsBytes_ = 0;
   bool asked_ = false;        // the terminal has answered, or had its time to
   int rows_ = kTextRows - 1;  // the terminal's rows in view, 1 to 25 (DoorTerminal::ViewRows)
   int top_ = 0;
@@ -115,6 +123,17 @@ class DoorDisplay final : public Display {
   bool paletteChanged_ = false;
   bool dirty_ = true;
   std::int64_t lastFrame_ = -1;
+  // The title as sixels (DoorTerminal::SixelTitle), until the link is found too slow for them.
+  bool shownSixel_ = false;
+  bool picturesInBlocks_ = false;
+  SixelEncoder sixel_;
+  std::unique_ptr<PictureRgb> picture_ = std::make_unique<PictureRgb>();
+  struct SixelSource {
+    bool valid = false;
+    FrameBuffer frameBuffer{};
+    Palette dac{};
+  };
+  std::unique_ptr<SixelSource> sixelSource_ = std::make_unique<SixelSource>();
   // Frames paced by the caller's answers to a cursor report.
   FramePacer pacer_{CallerPacing()};
   DoorOutput output_;

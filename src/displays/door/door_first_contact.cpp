@@ -32,10 +32,12 @@ void DoorDisplay::Begin() {
 }
 
 void DoorDisplay::AskTerminal() {
-  Send(kFirstQuestions);
+  Ask(kFirstQuestions);
   WaitForReports(1, kFirstAnswerTimeout);
-  if (terminal_.cterm) Send(kCtermQuestions);
-  Send(kSizeQuestion);
+  if (terminal_.cterm)
+    Ask(std::string(kCtermQuestions) + std::string(kSizeQuestion));
+  else
+    Ask(kSizeQuestion);
   WaitForReports(2, AnswersReports() ? kSizeAnswerTimeout : kSecond / 2);
   if (telnet_) terminal_.terminalType = telnetLayer_.TerminalType();
   std::optional<int> ptyRows, nawsRows;
@@ -53,6 +55,12 @@ void DoorDisplay::AskTerminal() {
   if (folder_) start += "; applications go under " + folder_->Base().string();
   log_->Write(start);
   asked_ = true;
+}
+
+void DoorDisplay::Ask(std::string_view questions) {
+  questionsSentAt_ = Now();
+  questionsBytes_ = questions.size();
+  Send(questions);
 }
 
 void DoorDisplay::WaitForReports(int reports, std::int64_t timeoutNs) {

@@ -35,7 +35,14 @@ int Plausible(int rows) {
 void DoorTerminal::TakeAttributes(std::string_view answer) {
   answeredAttributes = true;
   if (answer.starts_with(kCtermAttributes)) cterm = true;
-  if (answer.starts_with("<") && cterm) paletteChanges = Lists(answer.substr(1), "3");
+  if (answer.starts_with("<") && cterm) {
+    paletteChanges = Lists(answer.substr(1), "3");
+    sixel = Lists(answer.substr(1), "4");
+  }
+}
+
+bool DoorTerminal::SixelTitle(int rows) const {
+  return sixel && rows == kTextRows && sizeColumns == kTextColumns;
 }
 
 bool DoorTerminal::Utf8() const {
@@ -57,7 +64,7 @@ std::string DoorTerminal::Describe(int rows) const {
   text += ", " + std::to_string(rows) + " rows, ";
   text += Utf8() ? "UTF-8" : "code page 437";
   text += paletteChanges ? ", fades as palette changes" : ", fades as nearest colours";
-  text += ", title in blocks";
+  text += SixelTitle(rows) ? ", title in sixels" : ", title in blocks";
   return text;
 }
 

@@ -22,8 +22,10 @@ struct DoorTerminal {
   bool answeredAttributes = false;    // it answered the device attributes question at all
   bool cterm = false;                 // answered CSI = 67;84;101;114;109 ... c
   bool paletteChanges = false;        // a CTerm that lists feature 3
+  bool sixel = false;                 // a CTerm that lists feature 4 (pixel graphics)
   std::optional<int> encodingColumn;  // where the no-break space left the cursor
   std::optional<int> sizeRows;        // the last row the cursor reached, asked for the size
+  std::optional<int> sizeColumns;     // and the last column
   std::string terminalType;           // the telnet TTYPE, or $TERM on stdio
 
   // Takes in a device attributes answer (what is between CSI and c).
@@ -33,6 +35,9 @@ struct DoorTerminal {
   // SyncTERM with its status line).
   int ViewRows(std::optional<int> ptyRows, std::optional<int> nawsRows,
                std::optional<int> dropFileRows) const;
+  // Whether the title goes as sixels: a CTerm that draws them, in its 80 x 25 mode, whose
+  // cells are 8 x 16 dots (the only mode whose dots the door knows).
+  bool SixelTitle(int rows) const;
   // For the log: "cterm, 25 rows, code page 437, palette changes".
   std::string Describe(int rows) const;
 };

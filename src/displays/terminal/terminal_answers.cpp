@@ -34,7 +34,10 @@ void TerminalDisplay::ProbeFeatures(Machine& machine) {
   probing_ = true;
   const std::int64_t sentAt = RealNow();
   probeEndsAt_ = sentAt + kLateAnswersNs;
-  Send(FeatureQueries(Multiplexed()));
+  probeSentAt_ = sentAt;
+  std::string queries = FeatureQueries(Multiplexed());
+  probeBytes_ = queries.size();
+  Send(std::move(queries));
   while (probing_) {
     const std::int64_t waited = RealNow() - sentAt;
     if (waited >= kFeatureWaitNs) break;
@@ -50,7 +53,8 @@ void TerminalDisplay::ProbeFeatures(Machine& machine) {
 }
 
 void TerminalDisplay::UseFeatures() {
-  const ImageKind kind = ChooseImageKind(features_, Multiplexed());
+  const ImageKind kind =
+      picturesInBlocks_ ? ImageKind::None : ChooseImageKind(features_, Multiplexed());
   const ColourDepth depth = depthGuessed_ ? AnsweredColourDepth(depth_, features_) : depth_;
   if (kind == imageKind_ && depth == depth_) return;
   // Answers that came late: the picture is drawn by the new means from the next frame on.
@@ -64,10 +68,11 @@ void TerminalDisplay::UseFeatures() {
 }
 
 bool TerminalDisplay::RouteReply(const std::string& reply) {
-  if ((reply == kDeviceStatusAnswer && pacer_.TakeAnswer()) || !probing_) return false;
+  if ((reply == kDeviceStatusAnswer && pacer_.TakeAnswer(RealNow())) || !probing_) return false;
   TakeFeatureReply(reply, features_);
   if (!features_.answered) return false;
   probing_ = false;
+  pacer_.Link().RoundTrip(RealNow() - probeSentAt_, probeBytes_);
   return true;
 }
 

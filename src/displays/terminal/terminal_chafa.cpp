@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <chafa.h>
 
+#include "displays/ansi/sixel_picture.h"
 #include "displays/terminal/terminal_image.h"
 #include "displays/terminal/terminal_picture.h"
 
@@ -28,8 +29,8 @@ ChafaCanvasMode CanvasMode(ColourDepth depth) {
 }
 
 // A canvas of `columns` x `rows` cells that draws the DAC's own colours: no contrast
-// stretching and no dithering, since the picture holds 256 colours at most. `configure` sets
-// what differs between the symbol and the sixel canvas.
+// stretching and no dithering, since the picture holds 256 colours at most (as the sixel
+// encoder's). `configure` sets the symbols.
 template <typename Configure>
 ChafaCanvas* NewPlainCanvas(int columns, int rows, Configure configure) {
   ChafaCanvasConfig* config = chafa_canvas_config_new();
@@ -113,29 +114,12 @@ class ChafaSymbolRenderer final : public PictureRenderer {
   ColourDepth depth_ = ColourDepth::Guess;
 };
 
+// The shared sixel encoder, scaling the picture into the area's cells.
 class ChafaSixelImage final : public PictureImage {
  public:
-  ChafaSixelImage() {
-    chafa_set_n_threads(1);
-    terminal_ = chafa_term_info_new();
-    chafa_term_info_set_seq(terminal_, CHAFA_TERM_SEQ_BEGIN_SIXELS, "\x1bP%1;%2;%3q", nullptr);
-    chafa_term_info_set_seq(terminal_, CHAFA_TERM_SEQ_END_SIXELS, "\x1b\\", nullptr);
-  }
-  ~ChafaSixelImage() override {
-    if (canvas_ != nullptr) chafa_canvas_unref(canvas_);
-    chafa_term_info_unref(terminal_);
-  }
-  ChafaSixelImage(const ChafaSixelImage&) = delete;
-  ChafaSixelImage& operator=(const ChafaSixelImage&) = delete;
-
   void Append(const PictureRgb& picture, CellArea area, int cellWidth, int cellHeight,
               std::string& out) override {
-    Prepare(area, cellWidth, cellHeight);
-    chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGB8, picture.data(), kScreenWidth,
-                                 kScreenHeight, kScreenWidth * 3);
-    GString* image = chafa_canvas_print(canvas_, terminal_);
-    out.append(image->str, image->len);
-    g_string_free(image, TRUE);
+    encoder_.Append(picture, kScreenHeight, area.columns, area.rows, cellWidth, cellHeight, out);
   }
 
   // Text written over a sixel image replaces it, cell by cell.
@@ -144,24 +128,7 @@ class ChafaSixelImage final : public PictureImage {
   bool NeedsRowBelow() const override { return true; }
 
  private:
-  void Prepare(CellArea area, int cellWidth, int cellHeight) {
-    if (canvas_ != nullptr && area.columns == columns_ && area.rows == rows_ &&
-        cellWidth == cellWidth_ && cellHeight == cellHeight_)
-      return;
-    if (canvas_ != nullptr) chafa_canvas_unref(canvas_);
-    canvas_ = NewPlainCanvas(area.columns, area.rows, [&](ChafaCanvasConfig* config) {
-      chafa_canvas_config_set_cell_geometry(config, cellWidth, cellHeight);
-      chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
-    });
-    columns_ = area.columns;
-    rows_ = area.rows;
-    cellWidth_ = cellWidth;
-    cellHeight_ = cellHeight;
-  }
-
-  ChafaTermInfo* terminal_ = nullptr;
-  ChafaCanvas* canvas_ = nullptr;
-  int columns_ = 0, rows_ = 0, cellWidth_ = 0, cellHeight_ = 0;
+  SixelEncoder encoder_;
 };
 
 }  // namespace

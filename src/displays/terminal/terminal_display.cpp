@@ -281,10 +281,21 @@ void TerminalDisplay::Present(const Machine& machine, MachineTime moment, Machin
   std::string frame;
   composer_->Compose(machine, size_, BlinkShown(FrameAt(moment)), features_.synchronizedOutput,
                      frame);
+  if (composer_->ImageInFrame() && !CarriesInGoodTime(pacer_.Link(), frame.size())) {
+    // The link cannot carry the image in good time: blocks for the rest of the run, from this
+    // frame on, so that the screen is not left black while an image crawls over the link.
+    picturesInBlocks_ = true;
+    frame.clear();
+    composer_->RemoveImage(frame);
+    composer_ = std::make_unique<FrameComposer>(depth_, ImageKind::None, codeset_);
+    imageKind_ = ImageKind::None;
+    composer_->Compose(machine, size_, BlinkShown(FrameAt(moment)), features_.synchronizedOutput,
+                       frame);
+  }
   if (frame.empty()) return;
   if (features_.synchronizedOutput) WrapSynchronized(frame);
   frame += pacer_.Query();
-  pacer_.Sent(RealNow());
+  pacer_.Sent(RealNow(), frame.size());
   Send(std::move(frame));
 }
 

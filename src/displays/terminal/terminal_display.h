@@ -74,10 +74,15 @@ class TerminalDisplay final : public Display {
   std::vector<AnsiEvent> events_;
   std::unique_ptr<FrameComposer> composer_;
   ImageKind imageKind_ = ImageKind::None;
+  // The link was found too slow for images: the picture is drawn in blocks for the run.
+  bool picturesInBlocks_ = false;
   // The answers to the queries of the start are taken until the last of them comes, however
   // late; none is taken after that, or from a terminal that never answers.
   bool probing_ = false;
   std::int64_t probeEndsAt_ = 0;
+  // When the queries went out, and their bytes: their round trip is the link's first measure.
+  std::int64_t probeSentAt_ = 0;
+  std::size_t probeBytes_ = 0;
   FramePacer pacer_{LocalTerminalPacing()};
   TerminalSize size_{};
   bool noticeShown_ = false;

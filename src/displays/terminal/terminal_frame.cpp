@@ -68,6 +68,7 @@ void FrameComposer::Compose(const Machine& machine, TerminalSize size, bool blin
   }
   shownMode_ = machine.mode;
   encoder_.Encode(grid_, cursor, synchronized, out);
+  imageInFrame_ = !image.empty();
   if (!image.empty()) {
     out += image;
     encoder_.ForgetCursorAndColours();

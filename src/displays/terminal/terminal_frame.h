@@ -31,6 +31,9 @@ class FrameComposer {
   // other means (a notice, the shell after a suspension).
   void RemoveImage(std::string& out);
 
+  // Whether the last Compose() sent the picture as an image.
+  bool ImageInFrame() const { return imageInFrame_; }
+
  private:
   void AppendImage(const Machine& machine, CellArea area, int cellWidth, int cellHeight,
                    std::string& out);
@@ -47,6 +50,7 @@ class FrameComposer {
   VideoMode shownMode_ = VideoMode::Text;
   // The image the terminal shows: whether there may be one, and what it was drawn from.
   bool imageShown_ = false;
+  bool imageInFrame_ = false;
   struct ImageSource {
     bool valid = false;
     CellArea area{};

@@ -106,17 +106,4 @@ void DrawTextPage(const Machine& machine, bool blinkShown, ColourDepth depth, Ce
   }
 }
 
-void RenderPicture(const Machine& machine, PictureRgb& rgb) {
-  std::array<Rgb, 256> colours;
-  for (int index = 0; index < 256; ++index)
-    colours[static_cast<std::size_t>(index)] = DacColour(machine.dac, index);
-  std::size_t out = 0;
-  for (std::uint8_t index : machine.frameBuffer) {
-    const Rgb& colour = colours[index];
-    rgb[out++] = colour.red;
-    rgb[out++] = colour.green;
-    rgb[out++] = colour.blue;
-  }
-}
-
 }  // namespace zdn

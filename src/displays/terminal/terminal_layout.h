@@ -7,6 +7,7 @@
 #include <string>
 
 #include "displays/ansi/cell_encoder.h"
+#include "displays/ansi/sixel_picture.h"
 #include "displays/render/renderer.h"
 #include "displays/terminal/terminal_colour.h"
 #include "machine/machine.h"
@@ -67,9 +68,5 @@ Cell BorderCell(const Machine& machine, ColourDepth depth);
 // it.
 void DrawTextPage(const Machine& machine, bool blinkShown, ColourDepth depth, CellArea area,
                   CellGrid& grid);
-
-// The frame buffer through the live DAC: 320 x 200 pixels of red, green, blue.
-using PictureRgb = std::array<std::uint8_t, kFrameBufferBytes * 3>;
-void RenderPicture(const Machine& machine, PictureRgb& rgb);
 
 }  // namespace zdn

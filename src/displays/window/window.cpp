@@ -14,6 +14,7 @@
 #include "displays/window/window_decorations.h"
 #include "displays/window/window_display.h"
 #include "displays/window/window_keys.h"
+#include "displays/window/window_wayland.h"
 #include "machine/cp437.h"
 #include "machine/ending_signals.h"
 #include "machine/exit_chain.h"
@@ -50,9 +51,17 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(WindowFailure& failure,
   if (std::getenv("SDL_VIDEODRIVER") == nullptr)
     SDL_SetHint(SDL_HINT_VIDEODRIVER,
                 std::getenv("XDG_RUNTIME_DIR") == nullptr ? "x11" : "x11,wayland");
-  LeaveOutDecorationsWithoutAPlugin();
   std::unique_ptr<WindowDisplay> display(new WindowDisplay(std::move(settings)));
   display->suspend_.Take();  // before SDL starts a thread
+  if (WantsOwnWaylandWindow(GraphicsCardAvailable())) {
+    auto own = std::make_unique<WaylandWindow>();
+    if (own->Open(display->settings_.scaling).empty()) {
+      display->wayland_ = std::move(own);
+      display->system_ = display->wayland_.get();
+      return display;
+    }
+  }
+  LeaveOutDecorationsWithoutAPlugin();
   // The threads SDL and the graphics driver start now take the mask they are started with:
   // with every ending signal blocked, such a signal always goes to the program's own thread,
   // which holds it off while the application file is written under its temporary name.
@@ -75,6 +84,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(WindowFailure& failure,
   failure.message = display->screen_.Open(display->settings_.scaling);
   if (!failure.message.empty()) return nullptr;
   WatchConnection(display->screen_.Window());
+  display->x11Events_.Open(display->screen_.Window());
   heldForThreads.reset();
   return display;
 }
@@ -84,10 +94,11 @@ WindowDisplay::~WindowDisplay() {
   // On a lost connection every call to the window system would hang or fail; the process
   // ends soon.
   if (ConnectionLost()) {
-    screen_.Abandon();
+    system_->Abandon();
     return;
   }
-  screen_.Close();
+  system_->Close();
+  if (wayland_ != nullptr) return;  // SDL's video never started
   // After a run, SDL's video stays up until the process ends: shutting it down puts Xlib's own
   // error handler back, which ends the process with status 1 on a late reply about the window
   // just destroyed (SDL wakes its event wait through a second connection aimed at it).
@@ -96,8 +107,16 @@ WindowDisplay::~WindowDisplay() {
 
 void WindowDisplay::Start(Machine& machine) {
   started_ = true;
-  screen_.Reveal();
-  suspend_.Arm();
+  system_->Reveal();
+  if (const std::uint32_t event = SDL_RegisterEvents(1); event != static_cast<std::uint32_t>(-1))
+    suspendEvent_ = event;
+  suspend_.Arm([this] {
+    // From the suspend watch's thread: both waits are woken, whichever is sleeping.
+    wait_.Wake();
+    SDL_Event wake{};
+    wake.type = suspendEvent_;
+    if (suspendEvent_ != 0 && wayland_ == nullptr) SDL_PushEvent(&wake);
+  });
   interrupt_.Take();  // after the banner, whose line takes Ctrl+C itself
   PumpEvents(machine);
 }
@@ -110,7 +129,7 @@ void WindowDisplay::Stop(const Machine& machine) {
   if (ConnectionLost()) return;
   const int terminal = started_ ? OpenTerminal(settings_.terminal) : -1;
   if (terminal < 0 && started_ && !ended_) StayUntilKeyOrClose(machine);
-  screen_.Close();
+  system_->Close();
   if (terminal >= 0) {
     WriteAll(terminal, PageTextUpToCursor(machine));
     ::close(terminal);
@@ -119,24 +138,53 @@ void WindowDisplay::Stop(const Machine& machine) {
 
 void WindowDisplay::StayUntilKeyOrClose(const Machine& machine) {
   RenderMachine(machine, picture_);
-  screen_.Damaged();
-  screen_.Show(picture_);
-  SDL_Event event;
-  while (!ConnectionLost() && SDL_WaitEvent(&event)) {
-    switch (event.type) {
-      case SDL_QUIT:
-      case SDL_KEYDOWN:
-        return;
-      case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen_.OutputChanged();
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) screen_.Damaged();
-        screen_.Show(picture_, Box{});  // the picture stays as it is
-        break;
-      default:
-        break;
+  system_->Damaged();
+  system_->Show(picture_);
+  while (!ConnectionLost()) {
+    if (!WaitForEvent(kNever)) continue;
+    SDL_Event event;
+    while (!ConnectionLost() && NextEvent(event)) {
+      switch (event.type) {
+        case SDL_QUIT:
+        case SDL_KEYDOWN:
+          return;
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+          if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) system_->OutputChanged();
+          if (event.window.event == SDL_WINDOWEVENT_EXPOSED) system_->Damaged();
+          break;
+        default:
+          break;
+      }
     }
+    system_->Show(picture_, Box{});  // the picture stays as it is
   }
+}
+
+bool WindowDisplay::WaitForEvent(MachineTime timeout) {
+  if (wayland_ != nullptr) {
+    const bool came = wayland_->Wait(wait_, timeout);
+    if (came) wayland_->ReadEvents();
+    return came;
+  }
+  if (x11Events_.IsOpen()) {
+    const bool came = x11Events_.Pending() ||
+                      wait_.Wait(x11Events_.Connection(), timeout < kNever ? timeout : -1);
+    if (came && !ConnectionLost()) SDL_PumpEvents();
+    return came;
+  }
+  const int milliseconds =
+      timeout < kNever ? static_cast<int>((timeout + Milliseconds(1) - 1) / Milliseconds(1)) : -1;
+  SDL_WaitEventTimeout(nullptr, milliseconds);
+  return true;
+}
+
+bool WindowDisplay::NextEvent(SDL_Event& event) {
+  if (wayland_ != nullptr) return wayland_->NextEvent(event);
+  if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) return false;
+  // SDL tells of a Wayland compositor gone as a quit.
+  if (event.type == SDL_QUIT) CheckWaylandConnection(screen_.Window());
+  return true;
 }
 
 void WindowDisplay::Poll(Machine& machine) {
@@ -152,11 +200,12 @@ void WindowDisplay::Poll(Machine& machine) {
 void WindowDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) {
   looks_.ProgramRan();
   bool pumpNow = false;
+  bool justRead = false;  // by the last wait
   bool slept = false;
   while (true) {
     const MachineTime wall = machine.clock.WallNow();
     machine.clock.AdvanceTo(std::min(wall, deadline));
-    if (pumpNow || wall - lastPump_ >= kPumpInterval) PumpEvents(machine, pumpNow);
+    if (pumpNow || wall - lastPump_ >= kPumpInterval) PumpEvents(machine, justRead);
     if (wakeOnInput && (machine.keyboard.HasCode() || machine.keyboard.BreakRequested())) return;
     // Woken at the deadline, the program goes on at once and changes the picture at the same
     // moment (the spinner's next glyph): what it shows then is looked at when it waits next,
@@ -167,37 +216,38 @@ void WindowDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOn
     if (wall >= deadline) return;
 
     const MachineTime rest = std::min(deadline, lookAgain) - machine.clock.WallNow();
-    pumpNow = false;
+    pumpNow = justRead = false;
     if (rest <= 0) continue;
     slept = true;
     if (rest < kShortestEventWait) {
       std::this_thread::sleep_for(std::chrono::nanoseconds(rest));
+    } else if (WaitForEvent(std::min(rest, kLongestEventWait))) {
+      pumpNow = justRead = true;
     } else {
-      // Rounded up: waking a little late changes nothing that is shown (machine time stops at
-      // the deadline), while waking early costs a second wake.
-      const MachineTime wait = std::min(rest, kLongestEventWait);
-      SDL_WaitEventTimeout(nullptr,
-                           static_cast<int>((wait + Milliseconds(1) - 1) / Milliseconds(1)));
-      pumpNow = true;
+      lastPump_ = machine.clock.WallNow();  // nothing came in: nothing to look at
     }
   }
 }
 
 void WindowDisplay::PumpEvents(Machine& machine, bool justRead) {
   lastPump_ = machine.clock.WallNow();
-  // Each look at the window system's connection is a few system calls: once is enough.
-  if (!justRead && !ConnectionLost()) SDL_PumpEvents();
+  // Each look at the window system's connection is a few system calls: once is enough, and on
+  // X11 only when something came in.
+  if (!justRead && !ConnectionLost()) {
+    if (wayland_ != nullptr)
+      wayland_->ReadEvents();
+    else if (x11Events_.Pending())
+      SDL_PumpEvents();
+  }
   SDL_Event event;
-  while (!ConnectionLost() &&
-         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-    HandleEvent(machine, event);
+  while (!ConnectionLost() && NextEvent(event)) HandleEvent(machine, event);
   if (ConnectionLost()) End(kDisplayLostExitCode, std::string(LostConnectionLine()));
   // A close has no counterpart on DOS: it ends the run at once, whatever the program is doing.
   if (closeRequested_) End(kBreakExitCode, {});
   if (interrupt_.Typed()) machine.keyboard.RequestBreak();
   if (suspend_.StopIfRequested(machine.clock)) {
     lastPump_ = machine.clock.WallNow();
-    screen_.Damaged();
+    system_->Damaged();
   }
 }
 
@@ -209,21 +259,21 @@ void WindowDisplay::End(int code, std::string line) {
 void WindowDisplay::HandleEvent(Machine& machine, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      if (!CheckWaylandConnection(screen_.Window())) closeRequested_ = true;
+      if (!ConnectionLost()) closeRequested_ = true;
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.windowID != screen_.WindowId()) break;
+      if (event.window.windowID != system_->WindowId()) break;
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           closeRequested_ = true;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          screen_.OutputChanged();
+          system_->OutputChanged();
           break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
-          screen_.Damaged();
+          system_->Damaged();
           break;
         default:
           break;
@@ -241,7 +291,7 @@ void WindowDisplay::HandleEvent(Machine& machine, const SDL_Event& event) {
           machine.keyboard.RequestBreak();
           break;
         case WindowKey::Kind::ToggleFullScreen:
-          if (event.key.repeat == 0) screen_.ToggleFullScreen();
+          if (event.key.repeat == 0) system_->ToggleFullScreen();
           break;
         case WindowKey::Kind::None:
           break;
@@ -262,7 +312,7 @@ void WindowDisplay::HandleEvent(Machine& machine, const SDL_Event& event) {
 
 MachineTime WindowDisplay::ShowIfDue(Machine& machine) {
   const MachineTime now = machine.clock.Now();
-  const bool forced = screen_.PresentDue();
+  const bool forced = system_->PresentDue();
   if (looks_.LookedInFrameOf(now) && !forced) return looks_.Next(now, shown_);
   // Never more often than the monitor shows pictures; with vsync a present waits for it.
   const MachineTime wall = machine.clock.WallNow();
@@ -276,9 +326,9 @@ MachineTime WindowDisplay::ShowIfDue(Machine& machine) {
       RenderMachine(machine, picture_);
     else
       RenderMachine(machine, picture_, *changed);
-    screen_.Show(picture_, forced ? std::nullopt : changed);
+    system_->Show(picture_, forced ? std::nullopt : changed);
     shown_.Remember(machine);
-    nextShowAllowed_ = machine.clock.WallNow() + screen_.RefreshPeriod() * 7 / 8;
+    nextShowAllowed_ = machine.clock.WallNow() + system_->RefreshPeriod() * 7 / 8;
   }
   return looks_.Next(now, shown_);
 }

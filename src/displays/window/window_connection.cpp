@@ -113,8 +113,17 @@ void WatchConnection(SDL_Window* window) {
       setHandler(OnXIoErrorFinal);
     }
   } else if (info.subsystem == SDL_SYSWM_WAYLAND) {
-    NameDisplay("the Wayland display " + EnvironmentOr("WAYLAND_DISPLAY", "wayland-0"));
+    NameWaylandDisplay();
   }
+}
+
+void NameWaylandDisplay() {
+  lost = false;
+  NameDisplay("the Wayland display " + EnvironmentOr("WAYLAND_DISPLAY", "wayland-0"));
+}
+
+void MarkConnectionLost() {
+  lost = true;
 }
 
 bool ConnectionLost() {

@@ -13,6 +13,11 @@ namespace zdn {
 // Takes over what happens when the connection the window is shown through breaks.
 void WatchConnection(SDL_Window* window);
 
+// The program's own Wayland window (window_wayland.h) watches its connection itself: this
+// names the display for the line, and the window marks the connection lost when it breaks.
+void NameWaylandDisplay();
+void MarkConnectionLost();
+
 // Whether it broke; after that no call may go to the window system any more.
 bool ConnectionLost();
 

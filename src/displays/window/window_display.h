@@ -13,6 +13,9 @@
 #include "displays/window/window_interrupt.h"
 #include "displays/window/window_screen.h"
 #include "displays/window/window_suspend.h"
+#include "displays/window/window_wait.h"
+#include "displays/window/window_wayland.h"
+#include "displays/window/window_x11_events.h"
 
 namespace zdn {
 
@@ -44,7 +47,17 @@ class WindowDisplay final : public Display {
   WindowSettings settings_;
   SuspendWatch suspend_;
   TypedInterrupt interrupt_;
-  WindowScreen screen_;
+  // Sleeps until the window system has events, a wake or the timeout (kNever: no limit), and
+  // reads them; false when nothing came.
+  bool WaitForEvent(MachineTime timeout);
+  bool NextEvent(SDL_Event& event);
+
+  WindowScreen screen_;                     // SDL's window
+  std::unique_ptr<WaylandWindow> wayland_;  // or the program's own, on Wayland
+  WindowSystem* system_ = &screen_;         // the one shown
+  X11Events x11Events_;                     // open on X11: waits go round SDL's
+  ConnectionWait wait_;
+  std::uint32_t suspendEvent_ = 0;  // an event of our own, which wakes SDL's wait
   bool started_ = false;
   bool stopped_ = false;
   bool closeRequested_ = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "displays/window/window_screen.h"
 
+#include <SDL_syswm.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,20 +30,6 @@ SDL_Window* MakeWindow() {
                           SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
 }
 
-// Whether a graphics card may draw OpenGL: a render node of the kernel's graphics driver that
-// this user may open. Without one Mesa would only draw on the processor.
-bool GraphicsCardAvailable() {
-  const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
-  if (software != nullptr && *software != '\0' && std::string_view(software) != "0") return false;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("renderD") && ::access(entry.path().c_str(), R_OK | W_OK) == 0)
-      return true;
-  }
-  return false;
-}
-
 std::string DriverName() {
   const char* name = SDL_GetCurrentVideoDriver();
   return name != nullptr ? name : "video";
@@ -65,17 +52,19 @@ bool EmulatedOpenGl(SDL_Renderer* renderer) {
   return false;
 }
 
-// The smallest box holding both; an empty box adds nothing.
-Box Union(const Box& a, const Box& b) {
-  if (a.width <= 0 || a.height <= 0) return b;
-  if (b.width <= 0 || b.height <= 0) return a;
-  const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
-  const int right = std::max(a.x + a.width, b.x + b.width);
-  const int bottom = std::max(a.y + a.height, b.y + b.height);
-  return {left, top, right - left, bottom - top};
-}
-
 }  // namespace
+
+bool GraphicsCardAvailable() {
+  const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (software != nullptr && *software != '\0' && std::string_view(software) != "0") return false;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("renderD") && ::access(entry.path().c_str(), R_OK | W_OK) == 0)
+      return true;
+  }
+  return false;
+}
 
 SDL_Rect FirstWindowPlace(const SDL_Rect& usable) {
   const int room = std::max(usable.w - kFrameWidth, 1);
@@ -110,7 +99,10 @@ std::string WindowScreen::Open(Scaling scaling) {
     window_ = MakeWindow();
     if (window_ == nullptr) return cannotOpen();
     wayland_ = std::make_unique<WaylandBuffers>();
-    if (!wayland_->Open(window_)) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_WAYLAND ||
+        !wayland_->Open(info.info.wl.display, info.info.wl.surface)) {
       wayland_.reset();
       SDL_DestroyWindow(window_);
       window_ = nullptr;
@@ -222,7 +214,6 @@ void WindowScreen::Layout(const Picture& picture) {
   view_ = view;
   scaler_ = PictureScaler(picture.width, picture.height, view.width, view.height, scaling_);
   drawnNothing_ = true;
-  waylandBackLacks_ = std::nullopt;  // all of it: both buffers are black
   layoutDue_ = false;
   presentDue_ = true;
 }
@@ -230,21 +221,7 @@ void WindowScreen::Layout(const Picture& picture) {
 bool WindowScreen::Draw(const Picture& picture, Box area, Box& drawn) {
   drawn = scaler_.Showing(area);
   if (drawn.width <= 0 || drawn.height <= 0) return true;
-  if (wayland_ != nullptr) {
-    // The back buffer was last drawn two presents ago: what the one on show got since is
-    // drawn into it too.
-    const Box whole{0, 0, picture.width, picture.height};
-    const Box both = Union(area, waylandBackLacks_.value_or(whole));
-    waylandBackLacks_ = area;
-    const Box into = scaler_.Showing(both);
-    PackedRgb* back = wayland_->Back();
-    if (back == nullptr) return false;
-    const int pitch = wayland_->Width();
-    scaler_.ScaleBox(
-        picture, both,
-        back + static_cast<std::ptrdiff_t>(view_.y + into.y) * pitch + view_.x + into.x, pitch);
-    return true;
-  }
+  if (wayland_ != nullptr) return wayland_->Draw(scaler_, view_, picture, area);
   if (renderer_ != nullptr) {
     const SDL_Rect box{drawn.x, drawn.y, drawn.width, drawn.height};
     void* pixels = nullptr;

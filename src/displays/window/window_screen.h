@@ -21,6 +21,7 @@
 #include "displays/render/picture.h"
 #include "displays/render/picture_scaler.h"
 #include "displays/render/scale.h"
+#include "displays/window/window_system.h"
 #include "displays/window/window_wayland_buffers.h"
 #include "displays/window/window_x11_present.h"
 
@@ -33,36 +34,32 @@ inline constexpr const char* kWindowTitle = "ZaRDoNi Application Generator";
 // desktop the largest 4:3 size that does; centred.
 SDL_Rect FirstWindowPlace(const SDL_Rect& usable);
 
-class WindowScreen {
+// Whether a graphics card may draw OpenGL: a render node of the kernel's graphics driver that
+// this user may open (and LIBGL_ALWAYS_SOFTWARE not set). Without one Mesa would only draw on
+// the processor.
+bool GraphicsCardAvailable();
+
+class WindowScreen final : public WindowSystem {
  public:
   WindowScreen() = default;
   WindowScreen(const WindowScreen&) = delete;
   WindowScreen& operator=(const WindowScreen&) = delete;
-  ~WindowScreen() { Close(); }
+  ~WindowScreen() override { Close(); }
 
   // Makes the window, hidden until Reveal; returns an empty string or what went wrong.
   std::string Open(Scaling scaling);
-  void Reveal();
-  void Close();
-  // The window system is gone: forgets the window without a word to it, which would only wait
-  // for answers that never come.
-  void Abandon();
+  void Reveal() override;
+  void Close() override;
+  void Abandon() override;
   SDL_Window* Window() const { return window_; }
-  std::uint32_t WindowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+  std::uint32_t WindowId() const override { return window_ ? SDL_GetWindowID(window_) : 0; }
 
-  void ToggleFullScreen();
-  // The window's size changed: the picture is laid out and scaled anew at the next Show.
-  void OutputChanged() { layoutDue_ = true; }
-  // The window's contents were lost: Show presents again even if the picture is the same.
-  void Damaged() { presentDue_ = true; }
-  bool PresentDue() const { return presentDue_ || layoutDue_; }
-
-  // Shows the picture, of which only `changed` (in its dots) differs from the one shown last;
-  // without it, all of it may. Nothing happens when nothing changed and nothing is due.
-  void Show(const Picture& picture, std::optional<Box> changed = std::nullopt);
-
-  // How often the monitor shows a new picture, in nanoseconds.
-  std::int64_t RefreshPeriod() const { return refreshPeriod_; }
+  void ToggleFullScreen() override;
+  void OutputChanged() override { layoutDue_ = true; }
+  void Damaged() override { presentDue_ = true; }
+  bool PresentDue() const override { return presentDue_ || layoutDue_; }
+  void Show(const Picture& picture, std::optional<Box> changed = std::nullopt) override;
+  std::int64_t RefreshPeriod() const override { return refreshPeriod_; }
 
  private:
   bool OpenRenderer();
@@ -81,8 +78,6 @@ class WindowScreen {
   X11Present x11_;                    // its changed boxes to the X server, when open
   bool x11Open_ = false;
   std::unique_ptr<WaylandBuffers> wayland_;
-  // What the Wayland back buffer lacks of the picture: what was drawn into the other one last.
-  std::optional<Box> waylandBackLacks_;
   std::vector<PackedRgb> converted_;  // rows on their way to a surface of another format
   Viewport view_;
   Scaling scaling_ = Scaling::Sharp;

@@ -34,13 +34,9 @@ void SuspendWatch::Take() {
   taken_ = started;
 }
 
-void SuspendWatch::Arm() {
-  if (!taken_) return;
-  if (wakeEvent_ == 0) {
-    const std::uint32_t registered = SDL_RegisterEvents(1);
-    if (registered == static_cast<std::uint32_t>(-1)) return;
-    wakeEvent_ = registered;
-  }
+void SuspendWatch::Arm(std::function<void()> wake) {
+  if (!taken_ || armed_) return;
+  wake_ = std::move(wake);
   armed_ = true;
 }
 
@@ -65,14 +61,12 @@ void* SuspendWatch::Watch(void* self) {
     if (watch.ending_) return nullptr;
     if (!watch.armed_) {
       // Before the window is on show (the banner's line is being read) nothing is waiting in
-      // SDL to stop the program between frames: it stops at once.
+      // the window display to stop the program between frames: it stops at once.
       ::kill(::getpid(), SIGSTOP);
       continue;
     }
     watch.requested_ = true;
-    SDL_Event wake{};
-    wake.type = watch.wakeEvent_;
-    SDL_PushEvent(&wake);
+    watch.wake_();
   }
 }
 

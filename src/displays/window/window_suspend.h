@@ -3,16 +3,16 @@
 // and machine time stands still meanwhile, as in the terminal display, so that a curtain or a
 // fade goes on after `fg` where it was.
 //
-// SDL's event wait cannot be woken by a signal handler, so the stop signal is taken by a thread
-// of its own, which wakes the wait with an SDL event; the window display then stops the
-// program from the main thread, between two frames. The signal is blocked before SDL starts
+// The window's event wait cannot be woken by a signal handler, so the stop signal is taken by a
+// thread of its own, which wakes the wait; the window display then stops the program from the
+// main thread, between two frames. The signal is blocked before SDL starts
 // any thread, so that every thread leaves it to that one.
 #pragma once
 
-#include <SDL.h>
 #include <pthread.h>
 
 #include <atomic>
+#include <functional>
 
 #include "machine/machine_clock.h"
 
@@ -27,9 +27,9 @@ class SuspendWatch {
 
   // Before SDL starts: takes SIGTSTP over (unless the caller chose to ignore it).
   void Take();
-  // Once SDL runs: from now on a stop waits for the window display instead of stopping the
-  // program at once.
-  void Arm();
+  // Once the window is on show: from now on a stop calls `wake` (on the watch's thread) and
+  // waits for the window display instead of stopping the program at once.
+  void Arm(std::function<void()> wake);
   // Gives SIGTSTP back as it was found.
   void Release();
 
@@ -43,7 +43,7 @@ class SuspendWatch {
   bool taken_ = false;
   pthread_t watcher_{};
   sigset_t previousMask_{};
-  std::uint32_t wakeEvent_ = 0;
+  std::function<void()> wake_;
   std::atomic<bool> armed_{false};
   std::atomic<bool> requested_{false};
   std::atomic<bool> ending_{false};

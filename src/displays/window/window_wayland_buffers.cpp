@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "displays/window/window_wayland_buffers.h"
 
-#include <SDL_syswm.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -27,6 +27,16 @@ void OnRelease(void* data, wl_buffer* buffer) {
 
 constexpr wl_buffer_listener kBufferListener{OnRelease};
 
+// The smallest box holding both; an empty box adds nothing.
+Box Union(const Box& a, const Box& b) {
+  if (a.width <= 0 || a.height <= 0) return b;
+  if (b.width <= 0 || b.height <= 0) return a;
+  const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  const int right = std::max(a.x + a.width, b.x + b.width);
+  const int bottom = std::max(a.y + a.height, b.y + b.height);
+  return {left, top, right - left, bottom - top};
+}
+
 }  // namespace
 
 WaylandBuffers::~WaylandBuffers() {
@@ -46,14 +56,11 @@ void WaylandBuffers::Abandon() {
   display_ = nullptr;
 }
 
-bool WaylandBuffers::Open(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return false;
-  display_ = info.info.wl.display;
-  surface_ = info.info.wl.surface;
-  // A queue of its own, so that SDL's dispatching never calls into this class, nor this class
-  // into SDL's handlers.
+bool WaylandBuffers::Open(wl_display* display, wl_surface* surface) {
+  display_ = display;
+  surface_ = surface;
+  // A queue of its own, so that the window's dispatching (SDL's) never calls into this class,
+  // nor this class into the window's handlers.
   queue_ = wl_display_create_queue(display_);
   wrapper_ = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
   if (queue_ == nullptr || wrapper_ == nullptr) return false;
@@ -117,6 +124,23 @@ bool WaylandBuffers::Resize(int width, int height) {
   width_ = width;
   height_ = height;
   back_ = 0;
+  backLacks_ = std::nullopt;
+  return true;
+}
+
+bool WaylandBuffers::Draw(const PictureScaler& scaler, const Viewport& view, const Picture& picture,
+                          Box area) {
+  // The back buffer was last drawn two presents ago: what the one on show got since is drawn
+  // into it too.
+  const Box whole{0, 0, picture.width, picture.height};
+  const Box both = Union(area, backLacks_.value_or(whole));
+  backLacks_ = area;
+  const Box into = scaler.Showing(both);
+  PackedRgb* back = Back();
+  if (back == nullptr) return false;
+  scaler.ScaleBox(picture, both,
+                  back + static_cast<std::ptrdiff_t>(view.y + into.y) * width_ + view.x + into.x,
+                  width_);
   return true;
 }
 

@@ -2,17 +2,19 @@
 // Shared-memory buffers for a window on Wayland without a graphics card. SDL's Wayland driver
 // has no window surface of its own and would draw through OpenGL emulated on the processor:
 // a hundred megabytes, thirty threads, and a whole frame drawn for a turn of the spinner. Two
-// buffers in shared memory, attached to SDL's own surface, take only the dots that changed
-// instead; the compositor copies them as it does for any simple client.
+// buffers in shared memory, attached to a Wayland surface (the program's own window's, or
+// SDL's), take only the dots that changed instead; the compositor copies them as it does for
+// any simple client.
 #pragma once
-
-#include <SDL.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "displays/render/picture.h"
+#include "displays/render/picture_scaler.h"
+#include "displays/render/scale.h"
 
 struct wl_buffer;
 struct wl_display;
@@ -31,9 +33,9 @@ class WaylandBuffers {
   WaylandBuffers& operator=(const WaylandBuffers&) = delete;
   ~WaylandBuffers();
 
-  // Takes the window's Wayland surface; false when the window is not on Wayland or the
-  // compositor has no shared memory to offer.
-  bool Open(SDL_Window* window);
+  // Takes the window's Wayland surface; false when the compositor has no shared memory to
+  // offer.
+  bool Open(wl_display* display, wl_surface* surface);
   // The window system is gone: nothing more is said to it.
   void Abandon();
 
@@ -45,6 +47,10 @@ class WaylandBuffers {
   // The buffer to draw into next: it holds the picture of the present before the last. Its
   // rows are Width() pixels apart.
   PackedRgb* Back();
+  // Scales the picture's box `area` into the back buffer where `view` puts the picture, with
+  // whatever else the back buffer lacks of it; false when there is no buffer.
+  bool Draw(const PictureScaler& scaler, const Viewport& view, const Picture& picture, Box area);
+
   // Shows the back buffer, with `changed` (in its dots) as the part that differs from the
   // buffer shown before; the two buffers then trade places.
   void Present(const Box& changed);
@@ -70,6 +76,9 @@ class WaylandBuffers {
   void* memory_ = nullptr;
   std::size_t memorySize_ = 0;
   int width_ = 0, height_ = 0;
+  // What the back buffer lacks of the picture: what was drawn into the other one last; all of
+  // it after a resize, which leaves both black.
+  std::optional<Box> backLacks_;
 };
 
 }  // namespace zdn

@@ -2,44 +2,12 @@
 #include "displays/window/window_x11_present.h"
 
 #include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <dlfcn.h>
 
 #include <vector>
 
+#include "displays/window/window_xlib.h"
+
 namespace zdn {
-namespace {
-
-// Xlib's entry points, from the copy SDL has loaded: the program itself does not link it.
-template <typename Function>
-Function Find(const char* symbol) {
-  void* handle = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (handle == nullptr) return nullptr;
-  auto* found = reinterpret_cast<Function>(::dlsym(handle, symbol));
-  ::dlclose(handle);  // SDL keeps its own reference
-  return found;
-}
-
-struct Xlib {
-  decltype(&XGetWindowAttributes) getWindowAttributes =
-      Find<decltype(&XGetWindowAttributes)>("XGetWindowAttributes");
-  decltype(&XCreateGC) createGc = Find<decltype(&XCreateGC)>("XCreateGC");
-  decltype(&XFreeGC) freeGc = Find<decltype(&XFreeGC)>("XFreeGC");
-  decltype(&XCreateImage) createImage = Find<decltype(&XCreateImage)>("XCreateImage");
-  decltype(&XPutImage) putImage = Find<decltype(&XPutImage)>("XPutImage");
-  decltype(&XFlush) flush = Find<decltype(&XFlush)>("XFlush");
-  bool Complete() const {
-    return getWindowAttributes && createGc && freeGc && createImage && putImage && flush;
-  }
-};
-
-const Xlib& X() {
-  static const Xlib xlib;
-  return xlib;
-}
-
-}  // namespace
 
 bool X11Present::Open(SDL_Window* window, SDL_Surface* surface) {
   Close();

@@ -130,7 +130,7 @@ class Caller:
         if self.record is not None:
             self.record.write(data)
         if self.cterm and b"\x1b[<c" in data:
-            self.answer("\x1b[<1;2;3;4;5c")  # pyte does not know CTerm's feature question
+            self.answer("\x1b[<1;2;3;5c")  # pyte does not know CTerm's feature question; it draws no pixels (4)
         self.stream.feed(decode(data))
         if self.bps is not None:
             time.sleep(len(data) * 10 / self.bps)
