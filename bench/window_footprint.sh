@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The window display's cost on a machine without a graphics card: resident memory and threads
 # at the title, and the time from start to the banner on the standard output, on X11 (the
-# window's own surface, no OpenGL) and on Wayland (Weston nested in X; the window's own shared
-# memory, while SDL still loads OpenGL for the window without using it).
+# window's own surface, no OpenGL) and on Wayland (Weston nested in X; the program's own window
+# in shared memory, with neither SDL's video nor OpenGL loaded).
 #   bench/window_footprint.sh [build/default/src/zdnapp]
 set -euo pipefail
 program=$(realpath "${1:-build/default/src/zdnapp}")

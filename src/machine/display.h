@@ -51,6 +51,10 @@ class Display {
   // Whether a person can type here; a headless display has only its key script.
   virtual bool HasOwnInput() const = 0;
 
+  // A file the program wrote is complete and in place under `name`, in the current folder,
+  // for a display that keeps a record of runs: the record has it even if the run is cut short.
+  virtual void FileInPlace(std::string_view /*name*/) {}
+
   // Just before Stop: how the program ended, with its line for the standard error (may be
   // empty), for a display that keeps a record of runs.
   virtual void NoteEnd(int /*exitCode*/, std::string_view /*standardErrorLine*/) {}

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <utility>
 
+#include "machine/display.h"
 #include "machine/exit_chain.h"
 
 namespace zdn {
@@ -212,6 +213,7 @@ void CloseTextFile(TextFile& file) {
     ::fsync(folder);
     ::close(folder);
   }
+  if (pc.display != nullptr) pc.display->FileInPlace(file.name_);
   file.Discard();
 }
 

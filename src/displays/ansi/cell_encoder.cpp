@@ -72,8 +72,10 @@ void WrapSynchronized(std::string& frame) {
 }
 
 CellEncoder::CellEncoder(EncoderProfile profile) : profile_(profile) {
-  // A caller's terminal starts with the cursor off: the board's page is cleared first.
+  // A caller's terminal starts with its cursor on, as terminals do; the first frame without a
+  // cursor (a picture, as on the VGA) takes it off.
   cursorKnown_ = profile_.boardRules;
+  cursorVisible_ = profile_.boardRules;
 }
 
 void CellEncoder::Forget() {

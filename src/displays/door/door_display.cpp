@@ -27,6 +27,9 @@ constexpr std::int64_t kLastBytesTimeout = 2 * kSecond;
 // After them, how long the caller's last bytes (a terminal answers the last commands) are read
 // and dropped before the connection is closed; a caller who has hung up has nothing more.
 constexpr std::int64_t kEndOfCallDrain = 1 * kSecond;
+// How long the caller's screen shows the door's last words before the line drops: the caller's
+// terminal puts its own words over it then ("Disconnected"), and a board its own screens.
+constexpr std::int64_t kLastWordsShownFor = 1 * kSecond;
 // Input is read this much at a time, and at most this many times before the door looks at
 // its signals and limits and lets the program take the keys.
 constexpr std::size_t kSliceBytes = 4096;
@@ -210,9 +213,18 @@ void DoorDisplay::End(int code, const std::string& why, std::string_view message
     output_.Drop();
   } else if (!message.empty()) {
     output_.Drop();
-    std::string out = "\x1b[0m\x1b[" + std::to_string(rows_) + ";1H\x1b[K";
+    std::string out = "\x1b[0m";
+    // A CTerm's status line comes back first and takes the bottom row from the page; the
+    // notice then goes on the last row left (the terminal keeps the cursor within it), where
+    // nothing covers it.
+    if (terminal_.cterm) {
+      out += "\x1b[1$~";
+      statusLineBack_ = true;
+    }
+    out += "\x1b[" + std::to_string(rows_) + ";1H\x1b[K";
     out += message;
     Send(out);
+    noticeShown_ = true;
   }
   EndRun(code, {});
 }
@@ -389,6 +401,33 @@ void DoorDisplay::Sleep(std::int64_t timeoutNs) {
 
 // ---- the end ------------------------------------------------------------------------------------
 
+void DoorDisplay::ShowLastWords() {
+  // What the caller types meanwhile is dropped; a hang-up or a signal ends the wait.
+  const std::int64_t until = Now() + kLastWordsShownFor;
+  char dropped[kSliceBytes];
+  for (std::int64_t now = Now(); now < until && CaughtSignal() == 0; now = Now()) {
+    pollfd polled[2] = {{link_.Input(), POLLIN, 0}, {CaughtSignalDescriptor(), POLLIN, 0}};
+    const std::int64_t left = until - now;
+    const timespec timeout{static_cast<time_t>(left / kSecond), static_cast<long>(left % kSecond)};
+    if (::ppoll(polled, polled[1].fd >= 0 ? 2 : 1, &timeout, nullptr) <= 0 ||
+        polled[0].revents == 0)
+      continue;
+    const ssize_t got = ::read(link_.Input(), dropped, sizeof dropped);
+    if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) return;
+  }
+}
+
+void DoorDisplay::FileInPlace(std::string_view /*name*/) {
+  // The sysop learns of the application as soon as it is there, not only once the caller
+  // has left the closing page.
+  if (!folder_ || applicationLogged_) return;
+  if (const auto written = folder_->Application()) {
+    log_->Write("application written: " + written->path.string() + ", " +
+                std::to_string(written->size) + " bytes, " + RoleOf(written->path));
+    applicationLogged_ = true;
+  }
+}
+
 void DoorDisplay::NoteEnd(int exitCode, std::string_view standardErrorLine) {
   programExitCode_ = exitCode;
   errorLine_ = standardErrorLine;
@@ -404,22 +443,24 @@ void DoorDisplay::Stop(const Machine& machine) {
       Compose(machine, last);
     }
     if (paletteChanged_) last += "\x1b]104\x1b\\";
-    if (terminal_.cterm) last += "\x1b[1$~";
-    // The cursor below what is in sight, shown, in the standard colours, wrapping again.
-    const int below = std::min(rows_, started_ ? machine.cursor.row - top_ + 2 : 2);
-    last += "\x1b[0m\x1b[?7h\x1b[" + std::to_string(std::max(1, below)) + ";1H\x1b[?25h";
+    if (terminal_.cterm && !statusLineBack_) last += "\x1b[1$~";
+    // The cursor shown, in the standard colours, wrapping again: after a notice, where the
+    // notice left it; otherwise below what is in sight.
+    last += "\x1b[0m\x1b[?7h";
+    if (!noticeShown_) {
+      const int below = std::min(rows_, started_ ? machine.cursor.row - top_ + 2 : 2);
+      last += "\x1b[" + std::to_string(std::max(1, below)) + ";1H";
+    }
+    last += "\x1b[?25h";
     Send(last);
     output_.FlushFor(kLastBytesTimeout);
+    // The program's last page or the door's notice, unless the board has ended the run.
+    if (noticeShown_ || endReason_.empty()) ShowLastWords();
   }
   link_.EndCall(endCode_ == kHangUpExitCode ? 0 : kEndOfCallDrain);
   link_.GiveBack();
   if (folder_) {
-    if (const auto written = folder_->Application()) {
-      log_->Write("application written: " + written->path.string() + ", " +
-                  std::to_string(written->size) + " bytes, " + RoleOf(written->path));
-    } else {
-      log_->Write("no application written");
-    }
+    if (!applicationLogged_) log_->Write("no application written");
     folder_->Leave();
   }
   // The program's line for the standard error goes into the log as a line of its own, with
@@ -435,14 +476,11 @@ void DoorDisplay::Stop(const Machine& machine) {
       ::close(nowhere);
     }
   }
-  std::string end = "end: ";
-  if (!endReason_.empty())
-    end += endReason_ + " (exit status " + std::to_string(endCode_) + ")";
-  else if (programExitCode_ != 0)
-    end += "the program ended (exit status " + std::to_string(programExitCode_) + ")";
-  else
-    end += "the program ended";
-  log_->Write(end + ", " + std::to_string(output_.BytesSent()) + " bytes sent");
+  // Whichever way the run ended, the line names the status the board gets.
+  const bool doorEnded = !endReason_.empty();
+  log_->Write("end: " + (doorEnded ? endReason_ : std::string("the program ended")) +
+              " (exit status " + std::to_string(doorEnded ? endCode_ : programExitCode_) + "), " +
+              std::to_string(output_.BytesSent()) + " bytes sent");
 }
 
 }  // namespace zdn

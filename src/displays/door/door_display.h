@@ -37,6 +37,7 @@ struct DoorCaller {
   std::optional<int> minutesLeft;  // no limit when empty
   int idleSeconds = 300;           // 0: no limit
   std::optional<int> dropFileRows;
+  std::string dropFile;  // the drop file as given, for the log; empty when none
 };
 
 class DoorDisplay final : public Display {
@@ -53,6 +54,7 @@ class DoorDisplay final : public Display {
   void RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) override;
   void Poll(Machine& machine) override;
   bool HasOwnInput() const override { return true; }
+  void FileInPlace(std::string_view name) override;
   void NoteEnd(int exitCode, std::string_view standardErrorLine) override;
   void Stop(const Machine& machine) override;
 
@@ -85,6 +87,8 @@ class DoorDisplay final : public Display {
   void Sleep(std::int64_t timeoutNs);
   std::int64_t NextTimer() const;
   std::string Notice() const;
+  // At the end: the caller's screen stays as it is for a moment before the line drops.
+  void ShowLastWords();
   // The terminal answers cursor reports at all.
   bool AnswersReports() const { return cursorReports_ > 0; }
 
@@ -100,6 +104,9 @@ class DoorDisplay final : public Display {
   std::string endReason_;
   int programExitCode_ = 0;  // as the program ended, where the door did not end it itself
   std::string errorLine_;
+  bool applicationLogged_ = false;
+  bool noticeShown_ = false;     // the run ended with a notice of the door's on the bottom row
+  bool statusLineBack_ = false;  // a CTerm's status line is given back already
 
   TelnetLayer telnetLayer_;
   AnsiKeyDecoder decoder_{CallerKeys(false)};

@@ -52,6 +52,12 @@ void DoorDisplay::AskTerminal() {
   std::string connection = link_.IsSocket() ? "socket" : (link_.IsTerminal() ? "pty" : "pipes");
   if (telnet_) connection += " with telnet";
   std::string start = "start: " + connection + "; " + terminal_.Describe(rows_);
+  start += "; drop file " + (caller_.dropFile.empty() ? std::string("none") : caller_.dropFile);
+  if (const std::optional<int> minutes = caller_.minutesLeft)
+    start +=
+        ", " + std::to_string(*minutes) + (*minutes == 1 ? " minute" : " minutes") + " allowed";
+  else
+    start += ", no time limit";
   if (folder_) start += "; applications go under " + folder_->Base().string();
   log_->Write(start);
   asked_ = true;
@@ -91,7 +97,8 @@ std::string DoorDisplay::ReadLineBeforeStart(Machine& machine, std::size_t capac
   std::string line;
   while (true) {
     Service(nullptr);
-    if (earlyBreak_) End(kBreakExitCode, "Ctrl+C", {});
+    // Ctrl+C ends the program at its line as at any other input.
+    if (earlyBreak_) EndRun(kBreakExitCode, {});
     while (!earlyKeys_.empty()) {
       const KeyStroke key = earlyKeys_.front();
       earlyKeys_.pop_front();

@@ -45,6 +45,7 @@ std::unique_ptr<Display> OpenDoorDisplay(const DoorSettings& door) {
     caller.minutesLeft = door.minutes ? door.minutes : drop.minutesLeft;
     caller.idleSeconds = door.idleSeconds;
     caller.dropFileRows = drop.rows;
+    if (door.dropFile) caller.dropFile = door.dropFile->string();
   } else {
     caller.idleSeconds = 0;
   }

@@ -63,8 +63,12 @@ std::string DoorTerminal::Describe(int rows) const {
   std::string text = cterm ? "cterm" : (terminalType.empty() ? "ansi" : terminalType);
   text += ", " + std::to_string(rows) + " rows, ";
   text += Utf8() ? "UTF-8" : "code page 437";
-  text += paletteChanges ? ", fades as palette changes" : ", fades as nearest colours";
+  // Text pages fade through the terminal's palette where it takes changes; the title picture
+  // is drawn anew at each step of its fade, in sixels in the DAC's colours or in blocks of the
+  // nearest standard colours.
+  text += paletteChanges ? ", text fades as palette changes" : ", text fades as nearest colours";
   text += SixelTitle(rows) ? ", title in sixels" : ", title in blocks";
+  text += " redrawn as it fades";
   return text;
 }
 

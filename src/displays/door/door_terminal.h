@@ -38,7 +38,8 @@ struct DoorTerminal {
   // Whether the title goes as sixels: a CTerm that draws them, in its 80 x 25 mode, whose
   // cells are 8 x 16 dots (the only mode whose dots the door knows).
   bool SixelTitle(int rows) const;
-  // For the log: "cterm, 25 rows, code page 437, palette changes".
+  // For the log: "cterm, 25 rows, code page 437, text fades as palette changes, title in
+  // sixels redrawn as it fades".
   std::string Describe(int rows) const;
 };
 

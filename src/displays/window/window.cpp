@@ -108,14 +108,16 @@ WindowDisplay::~WindowDisplay() {
 void WindowDisplay::Start(Machine& machine) {
   started_ = true;
   system_->Reveal();
-  if (const std::uint32_t event = SDL_RegisterEvents(1); event != static_cast<std::uint32_t>(-1))
+  // SDL's own wait is woken by an event of the display's own.
+  if (const std::uint32_t event = SDL_RegisterEvents(1);
+      wayland_ == nullptr && event != static_cast<std::uint32_t>(-1))
     suspendEvent_ = event;
   suspend_.Arm([this] {
-    // From the suspend watch's thread: both waits are woken, whichever is sleeping.
+    // On the suspend watch's thread: whichever wait sleeps is woken.
     wait_.Wake();
     SDL_Event wake{};
     wake.type = suspendEvent_;
-    if (suspendEvent_ != 0 && wayland_ == nullptr) SDL_PushEvent(&wake);
+    if (suspendEvent_ != 0) SDL_PushEvent(&wake);
   });
   interrupt_.Take();  // after the banner, whose line takes Ctrl+C itself
   PumpEvents(machine);
@@ -168,8 +170,7 @@ bool WindowDisplay::WaitForEvent(MachineTime timeout) {
     return came;
   }
   if (x11Events_.IsOpen()) {
-    const bool came = x11Events_.Pending() ||
-                      wait_.Wait(x11Events_.Connection(), timeout < kNever ? timeout : -1);
+    const bool came = x11Events_.Pending() || wait_.Wait(x11Events_.Connection(), timeout);
     if (came && !ConnectionLost()) SDL_PumpEvents();
     return came;
   }

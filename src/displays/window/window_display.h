@@ -43,15 +43,14 @@ class WindowDisplay final : public Display {
   void StayUntilKeyOrClose(const Machine& machine);
   // At a frame boundary: shows the machine if its picture changed. Returns when to look again.
   MachineTime ShowIfDue(Machine& machine);
-
-  WindowSettings settings_;
-  SuspendWatch suspend_;
-  TypedInterrupt interrupt_;
   // Sleeps until the window system has events, a wake or the timeout (kNever: no limit), and
   // reads them; false when nothing came.
   bool WaitForEvent(MachineTime timeout);
   bool NextEvent(SDL_Event& event);
 
+  WindowSettings settings_;
+  SuspendWatch suspend_;
+  TypedInterrupt interrupt_;
   WindowScreen screen_;                     // SDL's window
   std::unique_ptr<WaylandWindow> wayland_;  // or the program's own, on Wayland
   WindowSystem* system_ = &screen_;         // the one shown

@@ -5,7 +5,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace zdn {
 
@@ -26,8 +28,12 @@ bool ConnectionWait::Wait(int connection, MachineTime timeout) {
   pollfd watched[2] = {{connection, POLLIN, 0}, {wake_, POLLIN, 0}};
   // Rounded up: waking a little late changes nothing that is shown (machine time stops at the
   // deadline), while waking early costs a second wake.
+  const MachineTime longest = Milliseconds(std::numeric_limits<int>::max() / 2);
   const int milliseconds =
-      timeout < 0 ? -1 : static_cast<int>((timeout + Milliseconds(1) - 1) / Milliseconds(1));
+      timeout >= longest
+          ? -1
+          : static_cast<int>((std::max<MachineTime>(timeout, 0) + Milliseconds(1) - 1) /
+                             Milliseconds(1));
   // A signal (Ctrl+C at the terminal) ends the poll early, which is what it should do.
   if (::poll(watched, wake_ >= 0 ? 2 : 1, milliseconds) == 0) return false;
   if ((watched[1].revents & POLLIN) != 0) {

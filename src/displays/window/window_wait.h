@@ -20,7 +20,7 @@ class ConnectionWait {
   void Wake();
 
   // Sleeps until `connection` can be read, Wake is called, a signal arrives or `timeout`
-  // (nanoseconds, rounded up to a millisecond; negative: no limit) has passed. Returns false
+  // (nanoseconds, rounded up to a millisecond; kNever: no limit) has passed. Returns false
   // when the time ran out with nothing to read and no wake.
   bool Wait(int connection, MachineTime timeout);
 

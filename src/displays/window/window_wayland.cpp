@@ -11,6 +11,7 @@
 
 #include "displays/window/window_connection.h"
 #include "displays/window/window_screen.h"
+#include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace zdn {
@@ -95,8 +96,8 @@ std::string WaylandWindow::Open(Scaling scaling) {
   // As SDL's window: the largest whole multiple of 640 x 480 that fits the monitor.
   const SDL_Rect place = FirstWindowPlace(
       {0, 0, outputWidth_ > 0 ? outputWidth_ : 640, outputHeight_ > 0 ? outputHeight_ : 480});
-  width_ = place.w;
-  height_ = place.h;
+  width_ = plainWidth_ = place.w;
+  height_ = plainHeight_ = place.h;
   NameWaylandDisplay();
   return {};
 }
@@ -116,6 +117,9 @@ void WaylandWindow::Announced(wl_registry* registry, std::uint32_t name, const c
     seat_ = static_cast<wl_seat*>(
         wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 4u)));
     wl_seat_add_listener(seat_, &kSeatListener, this);
+  } else if (what == zxdg_decoration_manager_v1_interface.name && decorations_ == nullptr) {
+    decorations_ = static_cast<zxdg_decoration_manager_v1*>(
+        wl_registry_bind(registry, name, &zxdg_decoration_manager_v1_interface, 1));
   } else if (what == wl_output_interface.name && output_ == nullptr) {
     output_ = static_cast<wl_output*>(
         wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 2u)));
@@ -160,11 +164,18 @@ void WaylandWindow::SurfaceConfigure(std::uint32_t serial) {
   configured_ = true;
   fullScreen_ = pendingFullScreen_;
   maximised_ = pendingMaximised_;
-  // A size of 0 leaves it to the window; it keeps the one it has.
-  if (configuredWidth_ > 0 && configuredHeight_ > 0 &&
-      (configuredWidth_ != width_ || configuredHeight_ != height_)) {
-    width_ = configuredWidth_;
-    height_ = configuredHeight_;
+  // A size of 0 leaves it to the window: back from full screen or maximised, that is the size
+  // it had as a plain window.
+  const bool plain = !fullScreen_ && !maximised_;
+  int width = configuredWidth_, height = configuredHeight_;
+  if (width <= 0 || height <= 0) {
+    width = plain ? plainWidth_ : width_;
+    height = plain ? plainHeight_ : height_;
+  }
+  if (plain) plainWidth_ = width, plainHeight_ = height;
+  if (width != width_ || height != height_) {
+    width_ = width;
+    height_ = height;
     layoutDue_ = true;
   }
   // Every configure is answered with a picture.
@@ -198,6 +209,10 @@ void WaylandWindow::Reveal() {
   xdg_toplevel_set_title(toplevel_, kWindowTitle);
   // The desktop entry's name: the compositor shows its icon.
   xdg_toplevel_set_app_id(toplevel_, "zdnapp");
+  if (decorations_ != nullptr) {
+    decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(decorations_, toplevel_);
+    zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+  }
   wl_surface_commit(surface_);
   // A picture may be attached only once the first configure is answered.
   while (!configured_ && Check(wl_display_dispatch(display_))) {
@@ -210,6 +225,8 @@ void WaylandWindow::Close() {
   if (display_ == nullptr) return;
   keyboard_.reset();
   buffers_.reset();  // before the surface they are attached to
+  if (decoration_ != nullptr) zxdg_toplevel_decoration_v1_destroy(decoration_);
+  if (decorations_ != nullptr) zxdg_decoration_manager_v1_destroy(decorations_);
   if (toplevel_ != nullptr) xdg_toplevel_destroy(toplevel_);
   if (shellSurface_ != nullptr) xdg_surface_destroy(shellSurface_);
   if (surface_ != nullptr) wl_surface_destroy(surface_);
@@ -220,6 +237,7 @@ void WaylandWindow::Close() {
   if (registry_ != nullptr) wl_registry_destroy(registry_);
   wl_display_flush(display_);
   wl_display_disconnect(display_);
+  decoration_ = nullptr, decorations_ = nullptr;
   toplevel_ = nullptr, shellSurface_ = nullptr, surface_ = nullptr, output_ = nullptr;
   seat_ = nullptr, shell_ = nullptr, compositor_ = nullptr, registry_ = nullptr;
   display_ = nullptr;

@@ -3,7 +3,8 @@
 // driver loads OpenGL for every window, emulated on the processor without a graphics card (the
 // process then holds about 78 MB, most of it the compiler behind the emulation), although the
 // picture goes through shared memory anyway. This window speaks to the compositor itself:
-// xdg-shell for the window (title, size, full screen, close), shared memory for the picture
+// xdg-shell for the window (title, size, full screen, close; the compositor's own title bar
+// where it draws one), shared memory for the picture
 // (window_wayland_buffers.h), the seat's keyboard for keys (window_wayland_keyboard.h). It
 // looks and behaves as SDL's window does: the same scaling and layout, Alt+Enter for full
 // screen, the same key events.
@@ -31,6 +32,8 @@ struct wl_surface;
 struct xdg_surface;
 struct xdg_toplevel;
 struct xdg_wm_base;
+struct zxdg_decoration_manager_v1;
+struct zxdg_toplevel_decoration_v1;
 
 namespace zdn {
 
@@ -95,12 +98,16 @@ class WaylandWindow final : public WindowSystem {
   wl_surface* surface_ = nullptr;
   xdg_surface* shellSurface_ = nullptr;
   xdg_toplevel* toplevel_ = nullptr;
+  // Where the compositor draws a title bar and borders when asked (KDE, wlroots).
+  zxdg_decoration_manager_v1* decorations_ = nullptr;
+  zxdg_toplevel_decoration_v1* decoration_ = nullptr;
   std::unique_ptr<WaylandBuffers> buffers_;
   std::unique_ptr<WaylandKeyboard> keyboard_;
   std::deque<SDL_Event> events_;  // the window's own: a close
 
   int outputWidth_ = 0, outputHeight_ = 0;  // the monitor's mode, for the first size
   int width_ = 0, height_ = 0;              // the window's size now
+  int plainWidth_ = 0, plainHeight_ = 0;    // as a plain window, neither full screen nor maximised
   int configuredWidth_ = 0, configuredHeight_ = 0;
   bool configured_ = false;
   bool fullScreen_ = false, maximised_ = false, pendingFullScreen_ = false,

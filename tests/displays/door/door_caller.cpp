@@ -41,7 +41,7 @@ bool PyteAvailable() {
 }
 
 CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std::string>& arguments,
-                    std::filesystem::path folder, bool cterm) {
+                    std::filesystem::path folder, CallerTerminal terminal) {
   CallerRun run;
   run.folder = folder.empty() ? FreshFolder() : folder;
   std::ostringstream json;
@@ -62,7 +62,10 @@ CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std:
   std::string command = std::string(kPython) + " " +
                         Quote(ZDN_SOURCE_DIR "/tests/displays/door/pyte_caller.py") + " " +
                         Quote(stepsFile.string()) + " " + Quote(run.folder.string()) +
-                        (cterm ? " --cterm" : "") + " -- " + Quote(ZDNAPP_PATH) + " --display=door";
+                        (terminal == CallerTerminal::Cterm      ? " --cterm"
+                         : terminal == CallerTerminal::SyncTerm ? " --syncterm"
+                                                                : "") +
+                        " -- " + Quote(ZDNAPP_PATH) + " --display=door";
   for (const std::string& argument : arguments) command += " " + Quote(argument);
   command += " 2>" + Quote((run.folder / "caller-errors.txt").string());
   std::system(command.c_str());
@@ -85,12 +88,19 @@ std::optional<CallerScreen> LoadCallerScreen(const CallerRun& run, const std::st
   return screen;
 }
 
+std::string CallerRow(const CallerScreen& screen, int row) {
+  std::string text;
+  for (int column = 0; column < 80; ++column)
+    text += screen.page[static_cast<std::size_t>(2 * (row * 80 + column))];
+  return text;
+}
+
 std::vector<CallerStep> CourierCallerSteps() {
   std::vector<CallerStep> steps;
   steps.push_back({.until = "Press Enter"});
   // The banner's line, then the curtain; the first answer's Ctrl+D and Ctrl+F copy nothing of
   // that line, which is no previous line of the console's.
-  steps.push_back({.send = std::string(kBannerLine) + "\r", .settleMs = 1500});
+  steps.push_back({.send = std::string(kBannerLine) + "\r", .settleMs = 1500, .dump = "title"});
   steps.push_back({.send = "\r", .until = "I wanna be a"});  // the title: on to the menu
   steps.push_back({.send = "\x1b[B\r", .until = "Alias:", .dump = "first"});
   steps.push_back({.send = "\x04\x06\r\r\r", .until = "Area Code", .dump = "three"});

@@ -28,11 +28,16 @@ struct CallerRun {
 
 bool PyteAvailable();
 
+// What the caller's terminal answers as: a plain ANSI terminal, a CTerm with palette changes,
+// or SyncTERM with its status line (and its disconnect notice once the line drops). The
+// caller's screen once the door's output has ended is dumped as "last".
+enum class CallerTerminal { Ansi, Cterm, SyncTerm };
+
 // Runs the door with `arguments` (after --display=door) in a fresh folder, the caller
-// following `steps`; with `cterm`, the caller's terminal answers as a CTerm with palette
-// changes. What it received is in <folder>/session.ans.
+// following `steps`. What it received is in <folder>/session.ans.
 CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std::string>& arguments,
-                    std::filesystem::path folder = {}, bool cterm = false);
+                    std::filesystem::path folder = {},
+                    CallerTerminal terminal = CallerTerminal::Ansi);
 
 // The caller's screen at a dump: 4000 bytes of (code page 437 character, attribute), and
 // the cursor.
@@ -42,10 +47,12 @@ struct CallerScreen {
   bool cursorVisible = false;
 };
 std::optional<CallerScreen> LoadCallerScreen(const CallerRun& run, const std::string& name);
+// Row `row` (from 0) of a screen's characters.
+std::string CallerRow(const CallerScreen& screen, int row);
 
-// The keys of a whole courier run, with a dump at each moment the headless script takes a
-// snapshot of the same name, and the headless key script itself, whose run reads the banner's
-// line from its standard input.
+// The keys of a whole courier run, with a dump at the title and at each moment the headless
+// script takes a snapshot of the same name, and the headless key script itself, whose run reads the
+// banner's line from its standard input.
 inline constexpr char kBannerLine[] = "BANNER LINE TEXT";
 std::vector<CallerStep> CourierCallerSteps();
 std::string CourierKeyScript();

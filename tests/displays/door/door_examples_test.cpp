@@ -149,7 +149,11 @@ TEST(DoorExamplesTest, EachBoardsCommandLineStartsTheDoorWithItsDropFile) {
     EXPECT_NE(log.find("applications go under " + (root / board.applications).string() + "\n"),
               std::string::npos)
         << log;
-    EXPECT_EQ(log.find("drop file"), std::string::npos) << log;
+    // The drop file read without a warning, and named with the minutes allowed.
+    EXPECT_EQ(log.find("drop file: "), std::string::npos) << log;
+    EXPECT_NE(log.find("; drop file " + (root / board.dropFile).string() + ", 0 minutes allowed; "),
+              std::string::npos)
+        << log;
   }
 }
 

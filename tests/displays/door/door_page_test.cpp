@@ -40,8 +40,9 @@ TEST(CallerEncodingTest, SendsOnlyTheCellsThatChangedWithTheirFullColours) {
   CellEncoder writer(CallerEncoding(false));
   DoorPage page{};
   std::string out;
+  // The terminal's cursor is on from the start.
   Encode(writer, page, 0, 25, {true, 0, 0}, out);
-  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[1H\x1b[?25h");
+  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[1H");
   out.clear();
   Encode(writer, page, 0, 25, {true, 0, 0}, out);
   EXPECT_EQ(out, "");
@@ -58,7 +59,7 @@ TEST(CallerEncodingTest, AShorterViewShowsTheRowsFromItsTop) {
   CellAt(page, 0, 24) = {'Z', 7, 0, false};
   std::string out;
   Encode(writer, page, 1, 24, {true, 1, 24}, out);
-  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[24HZ\x1b[?25h");
+  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[?25l\x1b[24HZ\x1b[?25h");
 }
 
 TEST(CallerEncodingTest, ATerminalThatMayScrollNeverGetsItsLastCell) {
@@ -70,7 +71,8 @@ TEST(CallerEncodingTest, ATerminalThatMayScrollNeverGetsItsLastCell) {
     writer.Profile().sparesLastCell = spare;
     std::string out;
     Encode(writer, page, 0, 25, {false, 0, 0}, out);
-    EXPECT_EQ(out, spare ? "\x1b[0m\x1b[2J\x1b[25;79HW" : "\x1b[0m\x1b[2J\x1b[25;79HWX");
+    EXPECT_EQ(out, spare ? "\x1b[0m\x1b[2J\x1b[?25l\x1b[25;79HW"
+                         : "\x1b[0m\x1b[2J\x1b[?25l\x1b[25;79HWX");
   }
 }
 

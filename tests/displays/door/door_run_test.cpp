@@ -87,6 +87,10 @@ TEST_F(DoorRunTest, TheCallerSeesTheHeadlessPagesCellByCellAndTheFileLandsInItsF
   ASSERT_EQ(door.exitCode, 0) << ReadFileBytes(folder / "log");
 
   ExpectHeadlessPages(machine, door);
+  // The caller's terminal starts with its cursor on; over the picture, as on the VGA, none.
+  const auto title = LoadCallerScreen(door, "title");
+  ASSERT_TRUE(title);
+  EXPECT_FALSE(title->cursorVisible);
 
   // One folder for the application, named by date, time, node and alias, holding the
   // program's own file, byte for byte the headless run's.
@@ -107,6 +111,22 @@ TEST_F(DoorRunTest, TheCallerSeesTheHeadlessPagesCellByCellAndTheFileLandsInItsF
       << log;
 }
 
+// The sysop learns of the application as soon as it is in place: a door killed at the closing
+// page, where a caller may stay for minutes, has logged it already.
+TEST_F(DoorRunTest, TheApplicationIsLoggedOnceItIsInPlace) {
+  std::vector<CallerStep> steps = CourierCallerSteps();
+  steps.pop_back();  // the closing page's Enter
+  steps.push_back({.signal = SIGKILL});
+  const fs::path folder = FreshFolder();
+  RunCaller(steps,
+            {"--output-dir=" + (folder / "out").string(), "--log=" + (folder / "log").string()},
+            folder);
+  const std::string log = ReadFileBytes(folder / "log");
+  EXPECT_NE(log.find(": application written: "), std::string::npos) << log;
+  EXPECT_NE(log.find(" bytes, role courier\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("end: "), std::string::npos) << log;
+}
+
 TEST_F(DoorRunTest, ACtermCallerGetsTheFadesAsPaletteChangesAndItsScreenBack) {
   RunOptions headless;
   headless.keyScript = CourierKeyScript();
@@ -116,7 +136,8 @@ TEST_F(DoorRunTest, ACtermCallerGetsTheFadesAsPaletteChangesAndItsScreenBack) {
   const fs::path folder = machine.workFolder / "door";
   fs::create_directories(folder);
   const CallerRun door =
-      RunCaller(CourierCallerSteps(), {"--output-dir=" + (folder / "out").string()}, folder, true);
+      RunCaller(CourierCallerSteps(), {"--output-dir=" + (folder / "out").string()}, folder,
+                CallerTerminal::Cterm);
   ASSERT_EQ(door.exitCode, 0);
   // In the standard colours the pages are the same; the fade of the closing page went out as
   // changes of the terminal's palette.
@@ -131,37 +152,51 @@ TEST_F(DoorRunTest, ACtermCallerGetsTheFadesAsPaletteChangesAndItsScreenBack) {
   EXPECT_EQ(session.find("\x1b]4;", reset), std::string::npos) << "nothing set after the reset";
 }
 
-// The caller's time and the idle limit end the run with a message on the caller's bottom row
-// and a status of their own; no file is left.
-TEST_F(DoorRunTest, TimeAndIdleLimitsEndTheRunWithTheirOwnStatus) {
+// The caller's time and the idle limit end the run with a status of their own, no file left,
+// and a notice the caller can still read once the line has dropped: on the bottom row, or on
+// SyncTERM, whose status line comes back over the bottom row, on the row above it.
+TEST_F(DoorRunTest, TimeAndIdleLimitsEndTheRunWithTheirOwnStatusAndANoticeLeftInSight) {
   struct Limit {
     const char* option;
     std::vector<CallerStep> steps;
     const char* message;
     int exitCode;
+    const char* logged;
   };
   const Limit limits[] = {
-      {"--time=0", {{.settleMs = 500, .dump = "end"}}, "Your time is up: the door closes.", 252},
+      {"--time=0", {}, "Your time is up: the door closes.", 252, "end: time up (exit status 252)"},
       {"--idle=4",
        {{.until = "Press Enter"},
-        {.send = "\r", .until = "No key for a while: the door closes in 2 seconds", .settleMs = 0},
-        {.until = "Too long without a key", .dump = "end"}},
+        {.send = "\r", .until = "No key for a while: the door closes in 2 seconds", .settleMs = 0}},
        "Too long without a key: the door closes.",
-       253},
+       253,
+       "end: idle for 4 seconds (exit status 253)"},
   };
-  for (const Limit& limit : limits) {
-    SCOPED_TRACE(limit.option);
-    const fs::path folder = FreshFolder();
-    const CallerRun run = RunCaller(limit.steps,
-                                    {limit.option, "--output-dir=" + (folder / "out").string(),
-                                     "--log=" + (folder / "log").string()},
-                                    folder);
-    EXPECT_EQ(run.exitCode, limit.exitCode) << ReadFileBytes(folder / "log");
-    const auto screen = LoadCallerScreen(run, "end");
-    ASSERT_TRUE(screen);
-    std::string bottom;
-    for (int column = 0; column < 80; ++column) bottom += screen->page[2 * (24 * 80 + column)];
-    EXPECT_TRUE(bottom.starts_with(limit.message)) << bottom;
+  struct Terminal {
+    CallerTerminal terminal;
+    int noticeRow;  // from 0
+  };
+  for (const Terminal terminal :
+       {Terminal{CallerTerminal::Ansi, 24}, Terminal{CallerTerminal::SyncTerm, 23}}) {
+    for (const Limit& limit : limits) {
+      SCOPED_TRACE(std::string(limit.option) + " on row " + std::to_string(terminal.noticeRow));
+      const fs::path folder = FreshFolder();
+      const CallerRun run = RunCaller(limit.steps,
+                                      {limit.option, "--output-dir=" + (folder / "out").string(),
+                                       "--log=" + (folder / "log").string()},
+                                      folder, terminal.terminal);
+      const std::string log = ReadFileBytes(folder / "log");
+      EXPECT_EQ(run.exitCode, limit.exitCode) << log;
+      EXPECT_NE(log.find(limit.logged), std::string::npos) << log;
+      EXPECT_EQ(FilesUnder(folder / "out"), std::set<std::string>{});
+      const auto last = LoadCallerScreen(run, "last");
+      ASSERT_TRUE(last);
+      EXPECT_TRUE(CallerRow(*last, terminal.noticeRow).starts_with(limit.message))
+          << CallerRow(*last, terminal.noticeRow);
+      if (terminal.terminal == CallerTerminal::SyncTerm) {
+        EXPECT_NE(CallerRow(*last, 24).find("Disconnected"), std::string::npos);
+      }
+    }
   }
 }
 
