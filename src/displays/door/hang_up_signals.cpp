@@ -14,6 +14,8 @@ namespace {
 
 volatile std::sig_atomic_t caught = 0;
 int pipeEnds[2] = {-1, -1};
+// Never put back: from the door's start to the process's end, these signals end the run
+// through the door.
 ReplacedActions replaced;
 
 void OnSignal(int signal) {
