@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "displays/headless/headless.h"
-#include "machine/console.h"
-#include "machine/machine.h"
+#include "machine/dos/console.h"
+#include "machine/hardware/machine.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/cp437.h"
+#include "machine/dos/cp437.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

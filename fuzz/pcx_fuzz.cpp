@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "machine/vga_kit.h"
+#include "machine/hardware/vga_kit.h"
 #include "program/picture/pcx_loader.h"
 
 namespace {

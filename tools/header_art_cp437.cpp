@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/cp437.h"
+#include "machine/dos/cp437.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/cp437.h"
+#include "machine/dos/cp437.h"
 
 namespace {
 

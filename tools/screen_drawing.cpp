@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "machine/cp437.h"
+#include "machine/dos/cp437.h"
 
 namespace zdn::drawing {
 

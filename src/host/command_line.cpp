@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/display_registry.h"
-#include "machine/message_text.h"
+#include "machine/dos/message_text.h"
 
 namespace zdn {
 

@@ -11,8 +11,8 @@
 
 #include "host/host_error.h"
 #include "host/option.h"
-#include "machine/display.h"
-#include "machine/machine_clock.h"
+#include "machine/hardware/machine_clock.h"
+#include "machine/seam/display.h"
 
 namespace zdn {
 

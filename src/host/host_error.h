@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "machine/exit_status.h"
+#include "machine/dos/exit_status.h"
 
 namespace zdn {
 

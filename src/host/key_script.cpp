@@ -4,8 +4,8 @@
 #include <cctype>
 #include <charconv>
 
-#include "machine/cp437.h"
-#include "machine/message_text.h"
+#include "machine/dos/cp437.h"
+#include "machine/dos/message_text.h"
 
 namespace zdn {
 namespace {

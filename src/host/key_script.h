@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/keyboard.h"
+#include "machine/hardware/keyboard.h"
 
 namespace zdn {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/file_descriptor.h"
-#include "machine/message_text.h"
+#include "machine/dos/message_text.h"
 
 namespace zdn {
 namespace {

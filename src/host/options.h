@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "machine/machine_clock.h"
+#include "machine/hardware/machine_clock.h"
 
 namespace zdn {
 

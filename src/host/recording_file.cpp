@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "host/temporary_file.h"
-#include "machine/ending_signals.h"
-#include "machine/message_text.h"
+#include "machine/dos/message_text.h"
+#include "machine/seam/ending_signals.h"
 
 namespace zdn {
 

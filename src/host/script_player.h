@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/key_script.h"
-#include "machine/machine.h"
+#include "machine/hardware/machine.h"
 
 namespace zdn {
 

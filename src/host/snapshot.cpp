@@ -15,9 +15,9 @@
 #include "displays/render/renderer.h"
 #include "host/file_descriptor.h"
 #include "host/temporary_file.h"
-#include "machine/cp437.h"
-#include "machine/ending_signals.h"
-#include "machine/message_text.h"
+#include "machine/dos/cp437.h"
+#include "machine/dos/message_text.h"
+#include "machine/seam/ending_signals.h"
 
 namespace zdn {
 namespace {

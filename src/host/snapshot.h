@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "host/host_error.h"
-#include "machine/machine.h"
+#include "machine/hardware/machine.h"
 
 namespace zdn {
 

@@ -8,7 +8,7 @@
 
 #include "host/command_line.h"
 #include "host/display_registry.h"
-#include "machine/exit_status.h"
+#include "machine/dos/exit_status.h"
 #include "zdnapp_version.h"
 
 namespace zdn {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/usage_text.h"
-#include "machine/exit_status.h"
+#include "machine/dos/exit_status.h"
 #include "support/run_zdnapp.h"
 
 namespace zdn {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/console.h"
+#include "machine/dos/console.h"
 #include "support/platform_fixture.h"
 
 namespace zdn {

@@ -44,7 +44,7 @@ TEST(IncludeCheck, EveryFileOfTheTreeKeepsToItsLayer) {
 TEST(IncludeCheck, ReadsBothKindsOfIncludeAndNothingElse) {
   const std::vector<Include> includes = IncludesOf(
       "#include <unistd.h>\n"
-      "  #  include \"machine/machine.h\"  // the PC\n"
+      "  #  include \"machine/hardware/machine.h\"  // the PC\n"
       "// #include is a word in this comment\n"
       "#ifdef ZDN_WINDOW_DISPLAY\n"
       "#include \"displays/window/window.h\"\n"
@@ -53,7 +53,7 @@ TEST(IncludeCheck, ReadsBothKindsOfIncludeAndNothingElse) {
   EXPECT_TRUE(includes[0].angled);
   EXPECT_EQ(includes[0].name, "unistd.h");
   EXPECT_FALSE(includes[1].angled);
-  EXPECT_EQ(includes[1].name, "machine/machine.h");
+  EXPECT_EQ(includes[1].name, "machine/hardware/machine.h");
   EXPECT_EQ(includes[2].name, "displays/window/window.h");
 }
 
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     Layers, IncludeRule,
     ::testing::Values(
         // Program parts: the machine, their own folder, and the driver the other parts.
-        RuleCase{"program/effects/curtain.cpp", {false, "machine/vga_kit.h"}, true},
+        RuleCase{"program/effects/curtain.cpp", {false, "machine/hardware/vga_kit.h"}, true},
         RuleCase{"program/textscreens/text_screens.cpp", {false, "menu_screen_data.h"}, true},
         RuleCase{"program/flow/driver.cpp",
                  {false, "program/questionnaire/courier_application.h"},
@@ -92,19 +92,27 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"program/effects/palette_fade.cpp", {true, "sys/time.h"}, false},
         RuleCase{"program/picture/pcx_loader.h", {true, "SDL.h"}, false},
         RuleCase{"program/flow/role_menu.cpp", {true, "chafa.h"}, false},
-        // The machine reaches nothing above it, and no display library.
-        RuleCase{"machine/console.cpp", {false, "machine/machine.h"}, true},
-        RuleCase{"machine/console.cpp", {true, "unistd.h"}, true},
-        RuleCase{"machine/machine.cpp", {false, "host/script_player.h"}, false},
-        RuleCase{"machine/console.cpp", {false, "displays/headless/headless.h"}, false},
-        RuleCase{"machine/vga_kit.cpp", {false, "program/effects/palette_fade.h"}, false},
-        RuleCase{"machine/machine.cpp", {true, "SDL2/SDL.h"}, false},
-        RuleCase{"machine/text_file.cpp", {true, "png.h"}, false},
+        // The machine reaches nothing above it, and no display library; its hardware is plain
+        // C++, and the DOS program does not see the seam behind DOS.
+        RuleCase{"machine/dos/console.cpp", {false, "machine/hardware/machine.h"}, true},
+        RuleCase{"machine/hardware/machine.cpp", {false, "machine/seam/ending_signals.h"}, true},
+        RuleCase{"machine/dos/text_file.cpp", {true, "unistd.h"}, true},
+        RuleCase{"machine/seam/host_output.cpp", {true, "unistd.h"}, true},
+        RuleCase{"machine/hardware/machine_clock.h", {true, "chrono"}, true},
+        RuleCase{"machine/hardware/keyboard.cpp", {true, "unistd.h"}, false},
+        RuleCase{"machine/hardware/machine.cpp", {false, "host/script_player.h"}, false},
+        RuleCase{"machine/dos/console.cpp", {false, "displays/headless/headless.h"}, false},
+        RuleCase{"machine/hardware/vga_kit.cpp", {false, "program/effects/palette_fade.h"}, false},
+        RuleCase{"machine/seam/display.cpp", {true, "SDL2/SDL.h"}, false},
+        RuleCase{"machine/dos/text_file.cpp", {true, "png.h"}, false},
+        RuleCase{"machine/console.cpp", {false, "machine/hardware/machine.h"}, false},
+        RuleCase{"program/flow/driver.cpp", {false, "machine/dos/console.h"}, true},
+        RuleCase{"program/flow/driver.cpp", {false, "machine/seam/host_output.h"}, false},
         // Displays: the machine and the renderer; never a program part, the host or another
         // display. The door and the web page are displays like the others.
         RuleCase{
             "displays/terminal/terminal_layout.h", {false, "displays/render/renderer.h"}, true},
-        RuleCase{"displays/door/door_display.cpp", {false, "machine/keyboard.h"}, true},
+        RuleCase{"displays/door/door_display.cpp", {false, "machine/hardware/keyboard.h"}, true},
         RuleCase{"displays/web/web_display.cpp", {true, "emscripten.h"}, true},
         RuleCase{"displays/window/window.h", {false, "host/display_registry.h"}, false},
         RuleCase{"displays/terminal/terminal_display.cpp", {false, "program/flow/driver.h"}, false},
@@ -123,11 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"displays/headless/headless.cpp", {false, "displays/ansi/ansi_keys.h"}, false},
         RuleCase{"host/command_line.cpp", {false, "displays/ansi/codeset.h"}, false},
         RuleCase{"host/display_registry.cpp", {false, "displays/ansi/ansi_keys.h"}, false},
-        RuleCase{"displays/ansi/ansi_keys.cpp", {false, "machine/cp437.h"}, true},
+        RuleCase{"displays/ansi/ansi_keys.cpp", {false, "machine/dos/cp437.h"}, true},
         RuleCase{"displays/ansi/ansi_keys.cpp", {true, "langinfo.h"}, true},
         RuleCase{"displays/ansi/ansi_keys.h", {false, "displays/terminal/terminal_tty.h"}, false},
         RuleCase{"displays/ansi/codeset.cpp", {false, "displays/door/telnet.h"}, false},
-        RuleCase{"displays/render/renderer.cpp", {false, "machine/colour.h"}, true},
+        RuleCase{"displays/render/renderer.cpp", {false, "machine/hardware/colour.h"}, true},
         RuleCase{"displays/render/renderer.cpp", {false, "displays/window/window.h"}, false},
         // The host: only the display registry names a concrete display.
         RuleCase{"host/snapshot.cpp", {false, "displays/render/png_file.h"}, true},
@@ -139,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
         // main ties everything together; a folder without a layer is a fault of its own.
         RuleCase{"main.cpp", {false, "displays/terminal/terminal_display.h"}, true},
         RuleCase{"main.cpp", {false, "program/flow/driver.h"}, true},
-        RuleCase{"platform/console.cpp", {false, "machine/machine.h"}, false},
-        RuleCase{"displays/web/assets/page.h", {false, "machine/machine.h"}, false}));
+        RuleCase{"platform/console.cpp", {false, "machine/hardware/machine.h"}, false},
+        RuleCase{"displays/web/assets/page.h", {false, "machine/hardware/machine.h"}, false}));
 
 }  // namespace
 }  // namespace zdn::testing

@@ -8,6 +8,14 @@
 namespace zdn::testing {
 namespace {
 
+// The rooms of the emulated PC, under machine/: its hardware, the DOS services on it, and the seam
+// where it meets the host (the host's standard output and input, its signals, and the interfaces
+// it is shown through and typed into). They are one library and may include one another.
+constexpr std::array<std::string_view, 3> kMachineRooms = {"machine/hardware", "machine/dos",
+                                                           "machine/seam"};
+constexpr std::string_view kHardwareRoom = "machine/hardware";
+constexpr std::string_view kSeamRoom = "machine/seam";
+
 // The parts of the DOS program, under program/. They run on the emulated PC and know nothing of
 // the host.
 constexpr std::array<std::string_view, 5> kProgramParts = {"program/flow", "program/questionnaire",
@@ -39,7 +47,7 @@ constexpr std::array<std::string_view, 2> kAnsiDisplays = {"displays/terminal", 
 
 struct Place {
   Layer layer = Layer::Unknown;
-  std::string folder;  // "machine", "displays/terminal", "program/flow", ...
+  std::string folder;  // "machine/dos", "displays/terminal", "program/flow", ...
 };
 
 std::string FolderOf(std::string_view path) {
@@ -51,10 +59,14 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+bool IsMachineRoom(std::string_view folder) {
+  return std::find(kMachineRooms.begin(), kMachineRooms.end(), folder) != kMachineRooms.end();
+}
+
 Place PlaceOf(std::string_view file) {
   const std::string folder = FolderOf(file);
   if (file == "main.cpp") return {Layer::Main, ""};
-  if (folder == "machine") return {Layer::Machine, folder};
+  if (IsMachineRoom(folder)) return {Layer::Machine, folder};
   if (file == "host/display_registry.cpp") return {Layer::DisplayRegistry, folder};
   if (folder == "host") return {Layer::Host, folder};
   if (folder == "displays/render") return {Layer::Renderer, folder};
@@ -86,6 +98,8 @@ std::optional<std::string> AngledViolation(const Place& place, std::string_view 
     return "a program part uses only the C++ standard library, not a host header";
   if (place.layer == Layer::Machine && IsHostLibraryHeader(name))
     return "the machine uses no display or image library";
+  if (place.folder == kHardwareRoom && !IsStandardLibraryHeader(name))
+    return "the emulated hardware uses only the C++ standard library; the host is the seam's";
   return std::nullopt;
 }
 
@@ -96,20 +110,23 @@ bool MayReach(const Place& place, std::string_view target) {
     case Layer::Main:
       return true;
     case Layer::Machine:
-      return false;
+      return IsMachineRoom(target);
     case Layer::Host:
-      return target == "machine" || target == "displays/render";
+      return IsMachineRoom(target) || target == "displays/render";
     case Layer::DisplayRegistry:
-      return target == "machine" || (StartsWith(target, "displays/") && target != kAnsiLayer);
+      return IsMachineRoom(target) || (StartsWith(target, "displays/") && target != kAnsiLayer);
     case Layer::Renderer:
     case Layer::AnsiLayer:
-      return target == "machine";
+      return IsMachineRoom(target);
     case Layer::Display:
-      return target == "machine" || target == "displays/render" ||
+      return IsMachineRoom(target) || target == "displays/render" ||
              (target == kAnsiLayer && std::find(kAnsiDisplays.begin(), kAnsiDisplays.end(),
                                                 place.folder) != kAnsiDisplays.end());
     case Layer::ProgramPart:
-      return target == "machine" || (place.folder == kDriverPart && IsProgramPart(target));
+      // The DOS program sees the PC and DOS, as it did on DOS; what lies behind them is the
+      // seam's.
+      return (IsMachineRoom(target) && target != kSeamRoom) ||
+             (place.folder == kDriverPart && IsProgramPart(target));
     case Layer::Unknown:
       return false;
   }

@@ -18,7 +18,7 @@ struct Include {
 // The includes of a source text, in order.
 std::vector<Include> IncludesOf(std::string_view source);
 
-// Why `file` (its path under src/, such as "machine/console.cpp") may not include `include`;
+// Why `file` (its path under src/, such as "machine/dos/console.cpp") may not include `include`;
 // nothing when it may.
 std::optional<std::string> IncludeViolation(std::string_view file, const Include& include);
 

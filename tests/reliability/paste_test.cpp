@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "machine/cp437.h"
+#include "machine/dos/cp437.h"
 #include "reliability/whole_run.h"
 #include "support/run_zdnapp.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "support/platform_fixture.h"
 
-#include "machine/console.h"
-#include "machine/vga_kit.h"
+#include "machine/dos/console.h"
+#include "machine/hardware/vga_kit.h"
 
 namespace zdn::testing {
 

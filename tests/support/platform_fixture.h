@@ -6,9 +6,9 @@
 
 #include <string_view>
 
-#include "machine/exit_chain.h"
-#include "machine/keyboard.h"
-#include "machine/machine.h"
+#include "machine/dos/exit_chain.h"
+#include "machine/hardware/keyboard.h"
+#include "machine/hardware/machine.h"
 
 namespace zdn::testing {
 

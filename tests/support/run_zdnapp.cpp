@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/hardware/machine.h"
 
 namespace zdn::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include <array>
 #include <charconv>
 
-#include "machine/cp437.h"
-#include "machine/key_codes.h"
+#include "machine/dos/cp437.h"
+#include "machine/hardware/key_codes.h"
 
 namespace zdn {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "displays/ansi/codeset.h"
-#include "machine/keyboard.h"
+#include "machine/hardware/keyboard.h"
 
 namespace zdn {
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "machine/cp437.h"
+#include "machine/dos/cp437.h"
 
 namespace zdn {
 namespace {

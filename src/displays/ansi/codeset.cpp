@@ -9,7 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "machine/cp437.h"
+#include "machine/dos/cp437.h"
 
 namespace zdn {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "machine/machine.h"
+#include "machine/hardware/machine.h"
 
 namespace zdn {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "machine/display.h"
+#include "machine/seam/display.h"
 
 namespace zdn {
 

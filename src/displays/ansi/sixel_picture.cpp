@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "machine/colour.h"
+#include "machine/hardware/colour.h"
 
 namespace zdn {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "machine/machine.h"
+#include "machine/hardware/machine.h"
 
 typedef struct ChafaCanvas ChafaCanvas;
 typedef struct ChafaTermInfo ChafaTermInfo;

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <utility>
 
-#include "machine/message_text.h"
-#include "machine/text_file.h"
+#include "machine/dos/message_text.h"
+#include "machine/dos/text_file.h"
 
 namespace zdn {
 namespace {

@@ -16,7 +16,7 @@
 #include "displays/ansi/page_view.h"
 #include "displays/door/door_page.h"
 #include "displays/door/hang_up_signals.h"
-#include "machine/exit_chain.h"
+#include "machine/dos/exit_chain.h"
 
 namespace zdn {
 namespace {

@@ -26,7 +26,7 @@
 #include "displays/door/door_settings.h"
 #include "displays/door/door_terminal.h"
 #include "displays/door/telnet.h"
-#include "machine/display.h"
+#include "machine/seam/display.h"
 
 namespace zdn {
 

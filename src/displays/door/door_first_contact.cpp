@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "displays/door/door_display.h"
-#include "machine/exit_chain.h"
+#include "machine/dos/exit_chain.h"
 
 namespace zdn {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "machine/exit_status.h"
+#include "machine/dos/exit_status.h"
 
 namespace zdn {
 namespace {

@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "displays/door/application_folder.h"
-#include "machine/crash_clean_up.h"
+#include "machine/seam/crash_clean_up.h"
 
 namespace zdn {
 namespace {

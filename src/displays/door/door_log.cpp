@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "machine/message_text.h"
+#include "machine/dos/message_text.h"
 
 namespace zdn {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "displays/ansi/cell_encoder.h"
-#include "machine/colour.h"
-#include "machine/machine.h"
+#include "machine/hardware/colour.h"
+#include "machine/hardware/machine.h"
 
 namespace zdn {
 

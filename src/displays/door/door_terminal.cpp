@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "machine/machine.h"
+#include "machine/hardware/machine.h"
 
 namespace zdn {
 namespace {

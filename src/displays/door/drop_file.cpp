@@ -12,7 +12,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "machine/message_text.h"
+#include "machine/dos/message_text.h"
 
 namespace zdn {
 namespace {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "machine/ending_signals.h"
+#include "machine/seam/ending_signals.h"
 
 namespace zdn {
 namespace {

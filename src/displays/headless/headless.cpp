@@ -3,8 +3,8 @@
 
 #include <time.h>
 
-#include "machine/ending_signals.h"
-#include "machine/exit_chain.h"
+#include "machine/dos/exit_chain.h"
+#include "machine/seam/ending_signals.h"
 
 namespace zdn {
 

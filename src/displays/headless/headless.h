@@ -3,7 +3,7 @@
 // run takes milliseconds; on the real clock its waits sleep.
 #pragma once
 
-#include "machine/display.h"
+#include "machine/seam/display.h"
 
 namespace zdn {
 

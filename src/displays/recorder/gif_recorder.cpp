@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "displays/render/renderer.h"
-#include "machine/console.h"
+#include "machine/dos/console.h"
 
 namespace zdn {
 namespace {

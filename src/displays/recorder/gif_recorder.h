@@ -16,8 +16,8 @@
 #include "displays/recorder/recording_frames.h"
 #include "displays/render/picture.h"
 #include "displays/render/shown_picture.h"
-#include "machine/frame_hook.h"
-#include "machine/machine.h"
+#include "machine/hardware/machine.h"
+#include "machine/seam/frame_hook.h"
 
 namespace zdn {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "displays/render/picture.h"
-#include "machine/colour.h"
+#include "machine/hardware/colour.h"
 
 namespace zdn {
 

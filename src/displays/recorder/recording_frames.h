@@ -14,7 +14,7 @@
 
 #include "displays/recorder/gif_stream.h"
 #include "displays/render/picture.h"
-#include "machine/machine_clock.h"
+#include "machine/hardware/machine_clock.h"
 
 namespace zdn {
 

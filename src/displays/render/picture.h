@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "machine/colour.h"
+#include "machine/hardware/colour.h"
 
 namespace zdn {
 

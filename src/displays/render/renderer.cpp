@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "displays/render/font.h"
-#include "machine/colour.h"
+#include "machine/hardware/colour.h"
 
 namespace zdn {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "displays/render/picture.h"
-#include "machine/machine.h"
+#include "machine/hardware/machine.h"
 
 namespace zdn {
 

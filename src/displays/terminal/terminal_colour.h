@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "displays/ansi/sgr.h"
-#include "machine/colour.h"
-#include "machine/display.h"
+#include "machine/hardware/colour.h"
+#include "machine/seam/display.h"
 
 namespace zdn {
 

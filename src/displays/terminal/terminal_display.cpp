@@ -15,8 +15,8 @@
 
 #include "displays/terminal/terminal_tty.h"
 #include "displays/terminal/terminal_wait.h"
-#include "machine/exit_chain.h"
-#include "machine/host_output.h"
+#include "machine/dos/exit_chain.h"
+#include "machine/seam/host_output.h"
 
 namespace zdn {
 namespace {

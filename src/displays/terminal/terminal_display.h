@@ -15,7 +15,7 @@
 #include "displays/terminal/terminal_features.h"
 #include "displays/terminal/terminal_frame.h"
 #include "displays/terminal/terminal_layout.h"
-#include "machine/display.h"
+#include "machine/seam/display.h"
 
 namespace zdn {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/display.h"
+#include "machine/seam/display.h"
 
 namespace zdn {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "machine/colour.h"
-#include "machine/cp437.h"
+#include "machine/dos/cp437.h"
+#include "machine/hardware/colour.h"
 
 namespace zdn {
 namespace {

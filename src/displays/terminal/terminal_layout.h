@@ -10,7 +10,7 @@
 #include "displays/ansi/sixel_picture.h"
 #include "displays/render/renderer.h"
 #include "displays/terminal/terminal_colour.h"
-#include "machine/machine.h"
+#include "machine/hardware/machine.h"
 
 namespace zdn {
 

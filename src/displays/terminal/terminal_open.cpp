@@ -7,7 +7,7 @@
 #include "displays/terminal/terminal_display.h"
 #include "displays/terminal/terminal_terminfo.h"
 #include "displays/terminal/terminal_tty.h"
-#include "machine/host_output.h"
+#include "machine/seam/host_output.h"
 
 namespace zdn {
 namespace {

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string_view>
 
-#include "machine/crash_clean_up.h"
-#include "machine/ending_signals.h"
+#include "machine/seam/crash_clean_up.h"
+#include "machine/seam/ending_signals.h"
 
 namespace zdn {
 namespace {

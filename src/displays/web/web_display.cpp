@@ -18,7 +18,7 @@
 #include "displays/web/finished_files.h"
 #include "displays/web/web_keys.h"
 #include "displays/web/web_page.h"
-#include "machine/console.h"
+#include "machine/dos/console.h"
 
 namespace zdn {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "machine/display.h"
+#include "machine/seam/display.h"
 
 namespace zdn {
 

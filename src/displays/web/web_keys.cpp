@@ -4,8 +4,8 @@
 #include <array>
 #include <optional>
 
-#include "machine/cp437.h"
-#include "machine/key_codes.h"
+#include "machine/dos/cp437.h"
+#include "machine/hardware/key_codes.h"
 
 namespace zdn {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/keyboard.h"
+#include "machine/hardware/keyboard.h"
 
 namespace zdn {
 

@@ -15,10 +15,10 @@
 #include "displays/window/window_display.h"
 #include "displays/window/window_keys.h"
 #include "displays/window/window_wayland.h"
-#include "machine/cp437.h"
-#include "machine/ending_signals.h"
-#include "machine/exit_chain.h"
-#include "machine/host_output.h"
+#include "machine/dos/cp437.h"
+#include "machine/dos/exit_chain.h"
+#include "machine/seam/ending_signals.h"
+#include "machine/seam/host_output.h"
 
 namespace zdn {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "displays/render/picture_scaler.h"
-#include "machine/display.h"
+#include "machine/seam/display.h"
 
 namespace zdn {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <thread>
 
-#include "machine/crash_clean_up.h"
-#include "machine/exit_status.h"
+#include "machine/dos/exit_status.h"
+#include "machine/seam/crash_clean_up.h"
 
 namespace zdn {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "machine/key_codes.h"
+#include "machine/hardware/key_codes.h"
 
 namespace zdn {
 namespace {

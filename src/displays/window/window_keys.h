@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "machine/keyboard.h"
+#include "machine/hardware/keyboard.h"
 
 namespace zdn {
 

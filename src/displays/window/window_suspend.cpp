@@ -4,7 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "machine/ending_signals.h"
+#include "machine/seam/ending_signals.h"
 
 namespace zdn {
 namespace {

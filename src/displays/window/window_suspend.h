@@ -14,7 +14,7 @@
 #include <atomic>
 #include <functional>
 
-#include "machine/machine_clock.h"
+#include "machine/hardware/machine_clock.h"
 
 namespace zdn {
 

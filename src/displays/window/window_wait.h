@@ -5,7 +5,7 @@
 // connection's descriptor, and the display reads events only when some have come.
 #pragma once
 
-#include "machine/machine_clock.h"
+#include "machine/hardware/machine_clock.h"
 
 namespace zdn {
 

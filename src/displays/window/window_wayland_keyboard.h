@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "machine/machine_clock.h"
+#include "machine/hardware/machine_clock.h"
 
 struct wl_array;
 struct wl_keyboard;

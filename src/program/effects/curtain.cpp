@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "machine/machine.h"
-#include "machine/vga_kit.h"
+#include "machine/hardware/machine.h"
+#include "machine/hardware/vga_kit.h"
 
 namespace zdn {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "program/effects/grayscale.h"
 
-#include "machine/vga_kit.h"
+#include "machine/hardware/vga_kit.h"
 
 namespace zdn {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "machine/machine.h"
+#include "machine/hardware/machine.h"
 
 namespace zdn {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "machine/vga_kit.h"
+#include "machine/hardware/vga_kit.h"
 #include "program/effects/tick_timer.h"
 
 namespace zdn {

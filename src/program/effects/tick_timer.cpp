@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "program/effects/tick_timer.h"
 
-#include "machine/exit_chain.h"
-#include "machine/machine.h"
+#include "machine/dos/exit_chain.h"
+#include "machine/hardware/machine.h"
 
 namespace zdn {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <string_view>
 
-#include "machine/console.h"
-#include "machine/exit_chain.h"
-#include "machine/machine.h"
-#include "machine/vga_kit.h"
+#include "machine/dos/console.h"
+#include "machine/dos/exit_chain.h"
+#include "machine/hardware/machine.h"
+#include "machine/hardware/vga_kit.h"
 #include "program/effects/curtain.h"
 #include "program/effects/grayscale.h"
 #include "program/effects/palette_fade.h"

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "machine/console.h"
-#include "machine/exit_chain.h"
-#include "machine/key_codes.h"
+#include "machine/dos/console.h"
+#include "machine/dos/exit_chain.h"
+#include "machine/hardware/key_codes.h"
 #include "program/textscreens/text_screens.h"
 
 namespace zdn {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "machine/vga_kit.h"
+#include "machine/hardware/vga_kit.h"
 
 namespace zdn {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "machine/machine.h"
+#include "machine/hardware/machine.h"
 
 namespace zdn {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "machine/counted_string.h"
+#include "machine/dos/counted_string.h"
 
 namespace zdn {
 

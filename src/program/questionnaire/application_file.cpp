@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "machine/cp437.h"
-#include "machine/exit_chain.h"
-#include "machine/text_file.h"
+#include "machine/dos/cp437.h"
+#include "machine/dos/exit_chain.h"
+#include "machine/dos/text_file.h"
 #include "program/questionnaire/application_address.h"
 #include "program/questionnaire/header_art.h"
 

@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "machine/console.h"
-#include "machine/exit_chain.h"
+#include "machine/dos/console.h"
+#include "machine/dos/exit_chain.h"
 
 namespace zdn {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "machine/counted_string.h"
+#include "machine/dos/counted_string.h"
 #include "program/questionnaire/applicant_record.h"
 
 namespace zdn {

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "machine/console.h"
+#include "machine/dos/console.h"
 #include "program/questionnaire/console_steps.h"
 
 namespace zdn {

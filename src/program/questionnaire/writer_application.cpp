@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "program/questionnaire/writer_application.h"
 
-#include "machine/console.h"
+#include "machine/dos/console.h"
 #include "program/questionnaire/application_file.h"
 #include "program/questionnaire/console_steps.h"
 #include "program/questionnaire/first_screen.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "closing_screen_data.h"
-#include "machine/machine.h"
+#include "machine/hardware/machine.h"
 #include "menu_screen_data.h"
 
 namespace zdn {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "displays/ansi/ansi_keys.h"
-#include "machine/key_codes.h"
+#include "machine/hardware/key_codes.h"
 
 namespace zdn {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "displays/recorder/gif_recorder.h"
-#include "machine/frame_hook.h"
-#include "machine/machine.h"
-#include "machine/vga_kit.h"
+#include "machine/hardware/machine.h"
+#include "machine/hardware/vga_kit.h"
+#include "machine/seam/frame_hook.h"
 #include "support/platform_fixture.h"
 
 namespace zdn {

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "machine/colour.h"
+#include "machine/hardware/colour.h"
 
 namespace zdn {
 namespace {

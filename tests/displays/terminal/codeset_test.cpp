@@ -9,7 +9,7 @@
 
 #include "displays/ansi/ansi_keys.h"
 #include "displays/ansi/cell_encoder.h"
-#include "machine/cp437.h"
+#include "machine/dos/cp437.h"
 
 namespace zdn {
 namespace {

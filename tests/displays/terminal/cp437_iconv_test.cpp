@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "machine/cp437.h"
+#include "machine/dos/cp437.h"
 
 namespace zdn {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "displays/ansi/cell_encoder.h"
 #include "emulated_terminal.h"
-#include "machine/cp437.h"
+#include "machine/dos/cp437.h"
 
 namespace zdn {
 namespace {

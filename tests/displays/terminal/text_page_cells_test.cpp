@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "displays/terminal/terminal_layout.h"
-#include "machine/colour.h"
+#include "machine/hardware/colour.h"
 
 namespace zdn {
 namespace {

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "machine/display.h"
-#include "machine/vga_kit.h"
+#include "machine/hardware/vga_kit.h"
+#include "machine/seam/display.h"
 #include "support/platform_fixture.h"
 
 namespace zdn {

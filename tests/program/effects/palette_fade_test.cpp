@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/vga_kit.h"
+#include "machine/hardware/vga_kit.h"
 #include "program/effects/tick_timer.h"
 #include "support/platform_fixture.h"
 

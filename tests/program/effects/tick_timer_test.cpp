@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/console.h"
-#include "machine/exit_chain.h"
+#include "machine/dos/console.h"
+#include "machine/dos/exit_chain.h"
 #include "support/platform_fixture.h"
 
 namespace zdn {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "machine/machine_clock.h"
-#include "machine/vga_kit.h"
+#include "machine/hardware/machine_clock.h"
+#include "machine/hardware/vga_kit.h"
 #include "program/picture/pcx_loader.h"
 #include "program/picture/title_picture.h"
 #include "support/platform_fixture.h"

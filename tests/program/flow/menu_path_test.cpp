@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/cp437.h"
-#include "machine/machine.h"
+#include "machine/dos/cp437.h"
+#include "machine/hardware/machine.h"
 #include "program/textscreens/crunched_screen.h"
 #include "program/textscreens/text_screens.h"
 #include "support/run_zdnapp.h"

@@ -9,7 +9,7 @@
 
 #include "host/key_script.h"
 #include "host/script_player.h"
-#include "machine/console.h"
+#include "machine/dos/console.h"
 #include "program/textscreens/crunched_screen.h"
 #include "program/textscreens/text_screens.h"
 #include "support/platform_fixture.h"

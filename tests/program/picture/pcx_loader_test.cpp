@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "machine/vga_kit.h"
+#include "machine/hardware/vga_kit.h"
 #include "support/platform_fixture.h"
 
 namespace zdn {

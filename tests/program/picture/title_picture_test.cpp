@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "machine/vga_kit.h"
+#include "machine/hardware/vga_kit.h"
 #include "program/picture/pcx_loader.h"
 #include "support/platform_fixture.h"
 #include "support/run_zdnapp.h"

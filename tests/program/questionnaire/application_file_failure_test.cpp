@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/exit_chain.h"
+#include "machine/dos/exit_chain.h"
 #include "program/questionnaire/application_file.h"
 #include "program/questionnaire/questionnaire_fixture.h"
 #include "support/run_zdnapp.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/cp437.h"
+#include "machine/dos/cp437.h"
 #include "program/questionnaire/courier_application.h"
 #include "program/questionnaire/header_art.h"
 #include "program/questionnaire/questionnaire_answers.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "machine/console.h"
+#include "machine/dos/console.h"
 #include "program/questionnaire/questionnaire_fixture.h"
 
 namespace zdn {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/cp437.h"
+#include "machine/dos/cp437.h"
 #include "program/questionnaire/questionnaire_fixture.h"
 #include "support/run_zdnapp.h"
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "machine/console.h"
-#include "machine/cp437.h"
+#include "machine/dos/console.h"
+#include "machine/dos/cp437.h"
 #include "support/run_zdnapp.h"
 
 namespace zdn::testing {

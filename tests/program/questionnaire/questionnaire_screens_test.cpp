@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/console.h"
+#include "machine/dos/console.h"
 #include "program/questionnaire/courier_application.h"
 #include "program/questionnaire/questionnaire_answers.h"
 #include "program/questionnaire/questionnaire_fixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/machine.h"
+#include "machine/hardware/machine.h"
 #include "program/textscreens/text_screens.h"
 
 namespace zdn {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/console.h"
+#include "machine/dos/console.h"
 #include "program/textscreens/crunched_screen.h"
 #include "program/textscreens/text_screens.h"
 #include "stream_walk.h"
