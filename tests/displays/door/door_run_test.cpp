@@ -127,6 +127,32 @@ TEST_F(DoorRunTest, TheApplicationIsLoggedOnceItIsInPlace) {
   EXPECT_EQ(log.find("end: "), std::string::npos) << log;
 }
 
+// The program's run-time error (here its file meets the file size limit) is its last words on
+// the standard output, which for a door is the caller's connection: they come with the last
+// page, in sight above SyncTERM's status line, not after the connection is given back.
+TEST_F(DoorRunTest, ARunTimeErrorIsOnTheCallersLastScreen) {
+  std::vector<CallerStep> steps = CourierCallerSteps();
+  steps.resize(6);  // up to the second screen
+  steps.push_back({.send = std::string(12, '\r') + "DW\r"});
+  const fs::path folder = FreshFolder();
+  const CallerRun run = RunCaller(
+      steps, {"--output-dir=" + (folder / "out").string(), "--log=" + (folder / "log").string()},
+      folder, CallerTerminal::SyncTerm,
+      {"sh", "-c", "trap '' XFSZ; exec prlimit --fsize=1000 \"$@\"", "sh"});
+  const std::string log = ReadFileBytes(folder / "log");
+  EXPECT_EQ(run.exitCode, 27) << log;
+  EXPECT_NE(log.find(": zdnapp: cannot write DW-APP.ZDN: File too large\n"), std::string::npos)
+      << log;
+  const auto last = LoadCallerScreen(run, "last");
+  ASSERT_TRUE(last);
+  bool shown = false;
+  for (int row = 0; row < 24; ++row)
+    shown = shown || CallerRow(*last, row).starts_with("Runtime error 027 at ");
+  EXPECT_TRUE(shown) << last->page;
+  // Nothing comes raw after the door has given the caller's terminal back (the cursor on).
+  EXPECT_TRUE(ReadFileBytes(folder / "session.ans").ends_with("\x1b[?25h"));
+}
+
 TEST_F(DoorRunTest, ACtermCallerGetsTheFadesAsPaletteChangesAndItsScreenBack) {
   RunOptions headless;
   headless.keyScript = CourierKeyScript();
