@@ -249,9 +249,7 @@ TEST_P(DoorHangUpTest, EndsAt251LeavingNothing) {
   steps.resize(hangUp.stepsBefore);
   if (!hangUp.typed.empty()) steps.push_back({.send = hangUp.typed});
   steps.push_back({.settleMs = 100, .close = hangUp.closeInput, .signal = hangUp.signal});
-  const fs::path folder = fs::temp_directory_path() /
-                          ("zdnapp-door-hangup-" + std::to_string(::getpid()) + "-" + hangUp.name);
-  fs::remove_all(folder);
+  const fs::path folder = FreshFolder();
   fs::create_directories(folder / "out");
   const CallerRun run = RunCaller(
       steps, {"--output-dir=" + (folder / "out").string(), "--log=" + (folder / "log").string()},
@@ -266,7 +264,6 @@ TEST_P(DoorHangUpTest, EndsAt251LeavingNothing) {
     EXPECT_EQ(files, std::set<std::string>{});
   }
   EXPECT_NE(ReadFileBytes(folder / "log").find("(exit status 251)"), std::string::npos);
-  fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -285,9 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DoorRunTest, ThirtyCallersWithTheSameTagAtOnceGetThirtyFiles) {
   constexpr int kCallers = 30;
-  const fs::path folder =
-      fs::temp_directory_path() / ("zdnapp-door-thirty-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
+  const fs::path folder = FreshFolder();
   fs::create_directories(folder / "out");
   std::vector<std::future<CallerRun>> runs;
   for (int caller = 0; caller < kCallers; ++caller) {
@@ -314,7 +309,6 @@ TEST_F(DoorRunTest, ThirtyCallersWithTheSameTagAtOnceGetThirtyFiles) {
     if (line.find(": application written: ") != std::string::npos) ++written;
   }
   EXPECT_EQ(written, kCallers);
-  fs::remove_all(folder);
 }
 
 }  // namespace
