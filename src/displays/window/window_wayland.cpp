@@ -216,8 +216,14 @@ void WaylandWindow::FrameConfigure(libdecor_configuration* configuration) {
     width = height = 0;
   libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
   libdecor_configuration_get_window_state(configuration, &state);
-  Configured(width, height, (state & LIBDECOR_WINDOW_STATE_FULLSCREEN) != 0,
-             (state & LIBDECOR_WINDOW_STATE_MAXIMIZED) != 0);
+  const bool fullScreen = (state & LIBDECOR_WINDOW_STATE_FULLSCREEN) != 0;
+  const bool maximised = (state & LIBDECOR_WINDOW_STATE_MAXIMIZED) != 0;
+  // libdecor 0.1 leaves the frame out of the size of the configure that ends full screen, the
+  // frame having been hidden until then; a maximised window a title bar too tall is one the
+  // compositor ends the connection over. Back from full screen the window takes the size it had
+  // before.
+  if (fullScreen_ && !fullScreen && (!maximised || maximisedWidth_ > 0)) width = height = 0;
+  Configured(width, height, fullScreen, maximised);
   // Answers the configure, with the picture's size for libdecor to frame.
   libdecor_state* size = libdecor_state_new(width_, height_);
   libdecor_frame_commit(frame_, size, configuration);
@@ -233,14 +239,18 @@ void WaylandWindow::Configured(int width, int height, bool fullScreen, bool maxi
   configured_ = true;
   fullScreen_ = fullScreen;
   maximised_ = maximised;
-  // A size of 0 leaves it to the window: back from full screen or maximised, that is the size
-  // it had as a plain window.
+  // A size of 0 leaves it to the window: the size it last had as a plain window, or as a
+  // maximised one.
   const bool plain = !fullScreen_ && !maximised_;
+  const bool maximisedOnly = maximised_ && !fullScreen_;
   if (width <= 0 || height <= 0) {
-    width = plain ? plainWidth_ : width_;
-    height = plain ? plainHeight_ : height_;
+    width = plain ? plainWidth_ : maximisedOnly && maximisedWidth_ > 0 ? maximisedWidth_ : width_;
+    height = plain                                  ? plainHeight_
+             : maximisedOnly && maximisedWidth_ > 0 ? maximisedHeight_
+                                                    : height_;
   }
   if (plain) plainWidth_ = width, plainHeight_ = height;
+  if (maximisedOnly) maximisedWidth_ = width, maximisedHeight_ = height;
   if (width != width_ || height != height_) {
     width_ = width;
     height_ = height;

@@ -131,6 +131,7 @@ class WaylandWindow final : public WindowSystem {
   int outputWidth_ = 0, outputHeight_ = 0;  // the monitor's mode, for the first size
   int width_ = 0, height_ = 0;              // the window's size now
   int plainWidth_ = 0, plainHeight_ = 0;    // as a plain window, neither full screen nor maximised
+  int maximisedWidth_ = 0, maximisedHeight_ = 0;  // as a maximised one, not full screen
   int configuredWidth_ = 0, configuredHeight_ = 0;
   bool configured_ = false;
   bool fullScreen_ = false, maximised_ = false, pendingFullScreen_ = false,
