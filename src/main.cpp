@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
            "zdnapp: out of memory"};
   }
 
-  opening.display->NoteEnd(end.exitCode, end.standardErrorLine);
+  const bool outputShown =
+      opening.display->NoteEnd(end.exitCode, end.standardOutputText, end.standardErrorLine);
   opening.display->Stop(zdn::pc);
   // A run that ended well ends with a failure of its own files; another keeps its own status,
   // and its own message comes first.
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
             zdn::WriteSnapshot(*options.snapshots, "exit", zdn::pc, zdn::CurrentAttribute()))
       addFailure(error);
   }
-  zdn::WriteAll(STDOUT_FILENO, end.standardOutputText);
+  if (!outputShown) zdn::WriteAll(STDOUT_FILENO, end.standardOutputText);
   if (!end.standardErrorLine.empty()) zdn::WriteAll(STDERR_FILENO, end.standardErrorLine + "\n");
   endingAsked.reset();
   zdn::EndBySignalAsked();

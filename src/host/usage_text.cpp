@@ -76,7 +76,8 @@ std::string Filled(std::string_view text, std::size_t width) {
       filled += line + "\n";
       line.clear();
     }
-    line += (line.empty() ? "" : " ") + std::string(word);
+    if (!line.empty()) line += ' ';
+    line += word;
   }
   return line.empty() ? filled : filled + line + "\n";
 }

@@ -428,9 +428,15 @@ void DoorDisplay::FileInPlace(std::string_view /*name*/) {
   }
 }
 
-void DoorDisplay::NoteEnd(int exitCode, std::string_view standardErrorLine) {
+bool DoorDisplay::NoteEnd(int exitCode, std::string_view standardOutputText,
+                          std::string_view standardErrorLine) {
   programExitCode_ = exitCode;
   errorLine_ = standardErrorLine;
+  // The caller's connection is the program's standard output: its last words (a run-time
+  // error) go there, shown with the last page, while the caller is still there to read them.
+  if (!begun_ || endCode_ == kHangUpExitCode) return false;
+  lastOutput_ = standardOutputText;
+  return true;
 }
 
 void DoorDisplay::Stop(const Machine& machine) {
@@ -450,6 +456,7 @@ void DoorDisplay::Stop(const Machine& machine) {
     if (!noticeShown_) {
       const int below = std::min(rows_, started_ ? machine.cursor.row - top_ + 2 : 2);
       last += "\x1b[" + std::to_string(std::max(1, below)) + ";1H";
+      last += CallerText(lastOutput_);
     }
     last += "\x1b[?25h";
     Send(last);

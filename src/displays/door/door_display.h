@@ -55,7 +55,8 @@ class DoorDisplay final : public Display {
   void Poll(Machine& machine) override;
   bool HasOwnInput() const override { return true; }
   void FileInPlace(std::string_view name) override;
-  void NoteEnd(int exitCode, std::string_view standardErrorLine) override;
+  bool NoteEnd(int exitCode, std::string_view standardOutputText,
+               std::string_view standardErrorLine) override;
   void Stop(const Machine& machine) override;
 
  private:
@@ -80,6 +81,8 @@ class DoorDisplay final : public Display {
   void Compose(const Machine& machine, std::string& out);
   // The picture as a sixel image; nothing when it is as last sent.
   std::string SixelFrame(const Machine& machine);
+  // The program's text for its standard output as the caller's terminal is sent it.
+  std::string CallerText(std::string_view text);
   // What the terminal is to show (with telnet, FFh doubled), and telnet's own commands.
   void Send(std::string_view bytes);
   void SendProtocol(std::string_view bytes);
@@ -104,6 +107,7 @@ class DoorDisplay final : public Display {
   std::string endReason_;
   int programExitCode_ = 0;  // as the program ended, where the door did not end it itself
   std::string errorLine_;
+  std::string lastOutput_;  // the program's last text for its standard output
   bool applicationLogged_ = false;
   bool noticeShown_ = false;     // the run ended with a notice of the door's on the bottom row
   bool statusLineBack_ = false;  // a CTerm's status line is given back already

@@ -82,14 +82,19 @@ void DoorDisplay::WaitForReports(int reports, std::int64_t timeoutNs) {
 
 // ---- before the machine is on show -----------------------------------------------------------
 
-void DoorDisplay::WriteBeforeStart(Machine& /*machine*/, std::string_view text) {
-  Begin();
+std::string DoorDisplay::CallerText(std::string_view text) {
   std::string out;
   for (char c : text) {
-    if (c == '\n') continue;  // never a line feed: boards make it CR LF
+    // Never a line feed (boards make it CR LF), nor a line end: the door places by addressing.
+    if (c == '\n' || c == '\r') continue;
     AppendCellCharacter(out, PageCharacter(static_cast<std::uint8_t>(c)), writer_.Profile());
   }
-  Send(out);
+  return out;
+}
+
+void DoorDisplay::WriteBeforeStart(Machine& /*machine*/, std::string_view text) {
+  Begin();
+  Send(CallerText(text));
 }
 
 std::string DoorDisplay::ReadLineBeforeStart(Machine& machine, std::size_t capacity) {

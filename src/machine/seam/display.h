@@ -55,9 +55,14 @@ class Display {
   // for a display that keeps a record of runs: the record has it even if the run is cut short.
   virtual void FileInPlace(std::string_view /*name*/) {}
 
-  // Just before Stop: how the program ended, with its line for the standard error (may be
-  // empty), for a display that keeps a record of runs.
-  virtual void NoteEnd(int /*exitCode*/, std::string_view /*standardErrorLine*/) {}
+  // Just before Stop: how the program ended, with its text for the standard output (a run-time
+  // error's) and its line for the standard error (either may be empty), for a display that
+  // keeps a record of runs. True when the display shows the standard output's text itself in
+  // its Stop, as the door does, whose caller's connection is the program's standard output.
+  virtual bool NoteEnd(int /*exitCode*/, std::string_view /*standardOutputText*/,
+                       std::string_view /*standardErrorLine*/) {
+    return false;
+  }
 
   // The run is over, whichever way it ended: give back everything taken (terminal modes,
   // windows), leaving the last text page's rows in sight. Called once; must be safe to call

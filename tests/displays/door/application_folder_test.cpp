@@ -18,6 +18,8 @@
 #include <set>
 #include <string>
 
+#include "support/run_zdnapp.h"
+
 namespace zdn {
 namespace {
 
@@ -67,12 +69,7 @@ TEST(ApplicationFolderTest, NamesTheFolderByDateTimeNodeAndAlias) {
 
 class OutputFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    base_ = fs::temp_directory_path() / ("zdn-app-folder-" + std::to_string(::getpid()));
-    fs::remove_all(base_);
-    fs::create_directories(base_);
-  }
-  void TearDown() override { fs::remove_all(base_); }
+  void SetUp() override { base_ = testing::FreshFolder(); }
 
   std::set<std::string> Names() const {
     std::set<std::string> names;

@@ -41,7 +41,8 @@ bool PyteAvailable() {
 }
 
 CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std::string>& arguments,
-                    std::filesystem::path folder, CallerTerminal terminal) {
+                    std::filesystem::path folder, CallerTerminal terminal,
+                    const std::vector<std::string>& wrapper) {
   CallerRun run;
   run.folder = folder.empty() ? FreshFolder() : folder;
   std::ostringstream json;
@@ -65,7 +66,9 @@ CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std:
                         (terminal == CallerTerminal::Cterm      ? " --cterm"
                          : terminal == CallerTerminal::SyncTerm ? " --syncterm"
                                                                 : "") +
-                        " -- " + Quote(ZDNAPP_PATH) + " --display=door";
+                        " --";
+  for (const std::string& word : wrapper) command += " " + Quote(word);
+  command += " " + Quote(ZDNAPP_PATH) + " --display=door";
   for (const std::string& argument : arguments) command += " " + Quote(argument);
   command += " 2>" + Quote((run.folder / "caller-errors.txt").string());
   std::system(command.c_str());

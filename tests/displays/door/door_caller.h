@@ -34,10 +34,12 @@ bool PyteAvailable();
 enum class CallerTerminal { Ansi, Cterm, SyncTerm };
 
 // Runs the door with `arguments` (after --display=door) in a fresh folder, the caller
-// following `steps`. What it received is in <folder>/session.ans.
+// following `steps`, through the command `wrapper` if given (its words come before the
+// door's). What it received is in <folder>/session.ans.
 CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std::string>& arguments,
                     std::filesystem::path folder = {},
-                    CallerTerminal terminal = CallerTerminal::Ansi);
+                    CallerTerminal terminal = CallerTerminal::Ansi,
+                    const std::vector<std::string>& wrapper = {});
 
 // The caller's screen at a dump: 4000 bytes of (code page 437 character, attribute), and
 // the cursor.

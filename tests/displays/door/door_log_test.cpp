@@ -4,20 +4,19 @@
 #include "displays/door/door_log.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "support/run_zdnapp.h"
+
 namespace zdn {
 namespace {
 
 TEST(DoorLogTest, ControlCharactersAndBadBytesAreEscapedAndLongFieldsCut) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("zdn-door-log-" + std::to_string(::getpid()));
-  std::filesystem::remove(path);
+  const std::filesystem::path path = testing::FreshFolder() / "log";
   {
     DoorLog log;
     ASSERT_EQ(log.Open(path), "");
@@ -26,7 +25,6 @@ TEST(DoorLogTest, ControlCharactersAndBadBytesAreEscapedAndLongFieldsCut) {
   }
   std::ifstream in(path, std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(in), {}};
-  std::filesystem::remove(path);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
   EXPECT_LT(text.size(), 400u);
   EXPECT_TRUE(std::all_of(text.begin(), text.end() - 1, [](char c) { return c >= 0x20; })) << text;

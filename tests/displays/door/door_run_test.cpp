@@ -127,6 +127,32 @@ TEST_F(DoorRunTest, TheApplicationIsLoggedOnceItIsInPlace) {
   EXPECT_EQ(log.find("end: "), std::string::npos) << log;
 }
 
+// The program's run-time error (here its file meets the file size limit) is its last words on
+// the standard output, which for a door is the caller's connection: they come with the last
+// page, in sight above SyncTERM's status line, not after the connection is given back.
+TEST_F(DoorRunTest, ARunTimeErrorIsOnTheCallersLastScreen) {
+  std::vector<CallerStep> steps = CourierCallerSteps();
+  steps.resize(6);  // up to the second screen
+  steps.push_back({.send = std::string(12, '\r') + "DW\r"});
+  const fs::path folder = FreshFolder();
+  const CallerRun run = RunCaller(
+      steps, {"--output-dir=" + (folder / "out").string(), "--log=" + (folder / "log").string()},
+      folder, CallerTerminal::SyncTerm,
+      {"sh", "-c", "trap '' XFSZ; exec prlimit --fsize=1000 \"$@\"", "sh"});
+  const std::string log = ReadFileBytes(folder / "log");
+  EXPECT_EQ(run.exitCode, 27) << log;
+  EXPECT_NE(log.find(": zdnapp: cannot write DW-APP.ZDN: File too large\n"), std::string::npos)
+      << log;
+  const auto last = LoadCallerScreen(run, "last");
+  ASSERT_TRUE(last);
+  bool shown = false;
+  for (int row = 0; row < 24; ++row)
+    shown = shown || CallerRow(*last, row).starts_with("Runtime error 027 at ");
+  EXPECT_TRUE(shown) << last->page;
+  // Nothing comes raw after the door has given the caller's terminal back (the cursor on).
+  EXPECT_TRUE(ReadFileBytes(folder / "session.ans").ends_with("\x1b[?25h"));
+}
+
 TEST_F(DoorRunTest, ACtermCallerGetsTheFadesAsPaletteChangesAndItsScreenBack) {
   RunOptions headless;
   headless.keyScript = CourierKeyScript();
@@ -223,9 +249,7 @@ TEST_P(DoorHangUpTest, EndsAt251LeavingNothing) {
   steps.resize(hangUp.stepsBefore);
   if (!hangUp.typed.empty()) steps.push_back({.send = hangUp.typed});
   steps.push_back({.settleMs = 100, .close = hangUp.closeInput, .signal = hangUp.signal});
-  const fs::path folder = fs::temp_directory_path() /
-                          ("zdnapp-door-hangup-" + std::to_string(::getpid()) + "-" + hangUp.name);
-  fs::remove_all(folder);
+  const fs::path folder = FreshFolder();
   fs::create_directories(folder / "out");
   const CallerRun run = RunCaller(
       steps, {"--output-dir=" + (folder / "out").string(), "--log=" + (folder / "log").string()},
@@ -240,7 +264,6 @@ TEST_P(DoorHangUpTest, EndsAt251LeavingNothing) {
     EXPECT_EQ(files, std::set<std::string>{});
   }
   EXPECT_NE(ReadFileBytes(folder / "log").find("(exit status 251)"), std::string::npos);
-  fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -259,9 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DoorRunTest, ThirtyCallersWithTheSameTagAtOnceGetThirtyFiles) {
   constexpr int kCallers = 30;
-  const fs::path folder =
-      fs::temp_directory_path() / ("zdnapp-door-thirty-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
+  const fs::path folder = FreshFolder();
   fs::create_directories(folder / "out");
   std::vector<std::future<CallerRun>> runs;
   for (int caller = 0; caller < kCallers; ++caller) {
@@ -288,7 +309,6 @@ TEST_F(DoorRunTest, ThirtyCallersWithTheSameTagAtOnceGetThirtyFiles) {
     if (line.find(": application written: ") != std::string::npos) ++written;
   }
   EXPECT_EQ(written, kCallers);
-  fs::remove_all(folder);
 }
 
 }  // namespace

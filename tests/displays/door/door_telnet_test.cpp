@@ -82,10 +82,7 @@ class SocketUnit {
 TEST(DoorTelnetTest, ACallerWithTelnetAppliesFromTitleToClosingPage) {
   for (const char* tool : {"tmux", "telnet", "systemd-socket-activate"})
     if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed";
-  const fs::path folder =
-      fs::temp_directory_path() / ("zdnapp-door-telnet-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const fs::path folder = FreshFolder();
   const int port = FreePort();
   SocketUnit unit(
       port, {"--output-dir=" + (folder / "out").string(), "--log=" + (folder / "log").string()});
@@ -128,15 +125,11 @@ TEST(DoorTelnetTest, ACallerWithTelnetAppliesFromTitleToClosingPage) {
     return log.find("end: the program ended") != std::string::npos;
   })) << log;
   EXPECT_NE(log.find("start: socket with telnet;"), std::string::npos) << log;
-  fs::remove_all(folder);
 }
 
 TEST(DoorTelnetTest, TheSysopsOwnTerminalGetsItsModesBack) {
   if (!Installed("tmux")) GTEST_SKIP() << "tmux is not installed";
-  const fs::path folder =
-      fs::temp_directory_path() / ("zdnapp-door-local-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const fs::path folder = FreshFolder();
   const std::string modes = (folder / "modes").string();
   TmuxSession sysop(80, 25,
                     "stty -a > " + Quote(modes + ".before") + "; " + ZDNAPP_PATH +
@@ -151,7 +144,6 @@ TEST(DoorTelnetTest, TheSysopsOwnTerminalGetsItsModesBack) {
   sysop.Keys({"C-s", "Up", "Enter"});
   ASSERT_TRUE(sysop.WaitForText("exit 0")) << sysop.Capture();
   EXPECT_EQ(ReadFileBytes(modes + ".after"), ReadFileBytes(modes + ".before"));
-  fs::remove_all(folder);
 }
 
 }  // namespace

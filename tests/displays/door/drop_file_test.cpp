@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/run_zdnapp.h"
+
 namespace zdn {
 namespace {
 
@@ -86,8 +88,7 @@ TEST(DropFileTest, MinutesPastADayAreADayAndNegativeOnesNone) {
 // What is not a plain file is refused at once, never waited on: a FIFO with no writer would
 // hold the door before any limit acts.
 TEST(DropFileTest, AFifoOrAFolderIsRefusedWithoutWaiting) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("zdn-drop-" + std::to_string(::getpid()));
+  const std::filesystem::path folder = testing::FreshFolder();
   std::filesystem::create_directories(folder / "DOOR.SYS");
   ASSERT_EQ(::mkfifo((folder / "DOOR32.SYS").c_str(), 0600), 0);
   for (const char* name : {"DOOR32.SYS", "DOOR.SYS"}) {
@@ -98,7 +99,6 @@ TEST(DropFileTest, AFifoOrAFolderIsRefusedWithoutWaiting) {
         << reading.warnings[0];
     EXPECT_FALSE(reading.file.minutesLeft);
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

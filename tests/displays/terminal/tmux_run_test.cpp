@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/run_zdnapp.h"
 #include "support/shell_command.h"
 #include "support/tmux_session.h"
 
@@ -25,15 +26,7 @@ class TmuxRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!Installed("tmux")) GTEST_SKIP() << "tmux is not installed";
-    static int counter = 0;
-    work_ = std::filesystem::temp_directory_path() /
-            ("zdn-tmux-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(work_);
-    std::filesystem::create_directories(work_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!work_.empty()) std::filesystem::remove_all(work_, ignored);
+    work_ = FreshFolder();
   }
 
   // The pane's shell notes the terminal's settings before and after the run, the exit code,

@@ -5,7 +5,6 @@
 // under an X server of its own (Xvfb), the program behind the suite's relay, which keeps a
 // copy of what the terminal was sent.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <iterator>
 #include <thread>
 
+#include "support/run_zdnapp.h"
 #include "support/shell_command.h"
 #include "support/virtual_x_server.h"
 
@@ -23,9 +23,7 @@ namespace {
 // COLORTERM), behind the relay with `delayMs` each way; returns what the terminal was sent.
 std::string SentToTerminal(const std::string& terminal, int delayMs, int seconds,
                            std::string& log) {
-  const auto work = std::filesystem::temp_directory_path() /
-                    ("zdn-xterm-" + std::to_string(::getpid()) + "-" + std::to_string(delayMs));
-  std::filesystem::create_directories(work);
+  const auto work = FreshFolder();
   VirtualXServer display;
   if (display.Start(1024, 768, log) != VirtualXServer::Started::Yes) {
     log = "Xvfb did not start: " + log;
@@ -48,7 +46,6 @@ std::string SentToTerminal(const std::string& terminal, int delayMs, int seconds
   }
   std::ifstream in(work / "sent", std::ios::binary);
   std::string sent{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::filesystem::remove_all(work);
   return sent;
 }
 

@@ -2,9 +2,10 @@
 #include "displays/web/finished_files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
+
+#include "support/run_zdnapp.h"
 
 namespace zdn {
 namespace {
@@ -13,12 +14,7 @@ namespace fs = std::filesystem;
 
 class FinishedFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zdn-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { folder_ = testing::FreshFolder(); }
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(folder_ / name, std::ios::binary) << bytes;
   }

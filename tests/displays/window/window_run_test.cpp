@@ -112,10 +112,7 @@ class WindowRunTest : public ::testing::Test {
   // path through the window's own shared-memory buffers, which take turns: framed by libdecor
   // with its plugin, by nothing without one (LIBDECOR_PLUGIN_DIR naming an empty folder).
   void ShowTheTitleOnWeston(bool withPlugin) {
-    const std::filesystem::path runtime =
-        std::filesystem::temp_directory_path() /
-        ("zdn-wayland-" + std::to_string(::getpid()) + (withPlugin ? "" : "-bare"));
-    std::filesystem::create_directories(runtime);
+    const std::filesystem::path runtime = testing::FreshFolder();
     ::chmod(runtime.c_str(), 0700);
     const std::string socket = "zdn-test-" + std::to_string(::getpid());
     const std::string weston = "XDG_RUNTIME_DIR=" + runtime.string() +
@@ -178,7 +175,6 @@ class WindowRunTest : public ::testing::Test {
     EXPECT_EQ(result.exitCode, 248);
     EXPECT_EQ(result.standardError,
               "zdnapp: lost the connection to the Wayland display " + socket + "\n");
-    std::filesystem::remove_all(runtime);
   }
 
   VirtualXServer server_;
@@ -232,9 +228,7 @@ TEST_F(WindowRunTest, CtrlCBreaksUnderACyrillicLayoutAndTheWindowStaysUntilAKey)
 TEST_F(WindowRunTest, CtrlCAtTheStartingTerminalBreaksAndAnInterruptFromOutsideEndsTheRun) {
   if (!Installed("tmux")) GTEST_SKIP() << "tmux is needed";
   KnownLeaks();  // the tmux server, and so the program, take this environment
-  const auto work = std::filesystem::temp_directory_path() /
-                    ("zdn-window-interrupt-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(work);
+  const auto work = testing::FreshFolder();
   struct Case {
     const char* how;
     int status;
@@ -274,7 +268,6 @@ TEST_F(WindowRunTest, CtrlCAtTheStartingTerminalBreaksAndAnInterruptFromOutsideE
     EXPECT_EQ(code, c.status);
     CommandSucceeds("tmux -L " + socket + " kill-server");
   }
-  std::filesystem::remove_all(work);
 }
 
 TEST_F(WindowRunTest, FullScreenAndBackLeavesAMaximisedWindowMaximised) {
@@ -314,8 +307,7 @@ TEST_F(WindowRunTest, FullScreenAndBackLeavesAMaximisedWindowMaximised) {
 
 TEST_F(WindowRunTest, MachineTimeStandsStillWhileTheProgramIsStopped) {
   testing::RunOptions options = FromTheDesktop();
-  const std::filesystem::path pidFile =
-      std::filesystem::temp_directory_path() / ("zdn-window-pid-" + std::to_string(::getpid()));
+  const std::filesystem::path pidFile = testing::FreshFolder() / "pid";
   // A group of its own whose parent is in the session, as a shell's job is: the stop signal
   // would be dropped for an orphaned one.
   options.inChild = [pidFile] {
@@ -389,9 +381,7 @@ TEST_F(WindowRunTest, ASignalDuringTheFileWriteWaitsForTheFile) {
     for (const auto& entry : std::filesystem::directory_iterator(result.workFolder))
       if (entry.path().filename() != "snaps") left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"DW-APP.ZDN"});
-    std::filesystem::remove_all(result.workFolder);
   }
-  std::filesystem::remove_all(notes);
 }
 
 TEST_F(WindowRunTest, ALostXServerEndsTheRunWithOneLineAndItsOwnStatus) {

@@ -73,13 +73,11 @@ class WindowXvfbTest : public ::testing::Test {
     // another) the sanitizers' leak checker would count against the test.
     ::setenv("SDL_RENDER_DRIVER", "software", 1);
     ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    folder_ = std::filesystem::temp_directory_path() / ("zdn-window-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
+    folder_ = testing::FreshFolder();
   }
   void TearDown() override {
     pc.display = nullptr;
     pc.script = nullptr;
-    std::filesystem::remove_all(folder_);
   }
 
   // Lets the window run to the middle of a blink half, so that its last picture is of the
