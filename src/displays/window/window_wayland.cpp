@@ -218,10 +218,9 @@ void WaylandWindow::FrameConfigure(libdecor_configuration* configuration) {
   libdecor_configuration_get_window_state(configuration, &state);
   const bool fullScreen = (state & LIBDECOR_WINDOW_STATE_FULLSCREEN) != 0;
   const bool maximised = (state & LIBDECOR_WINDOW_STATE_MAXIMIZED) != 0;
-  // libdecor 0.1 leaves the frame out of the size of the configure that ends full screen, the
-  // frame having been hidden until then; a maximised window a title bar too tall is one the
-  // compositor ends the connection over. Back from full screen the window takes the size it had
-  // before.
+  // libdecor 0.1 sizes the configure that ends full screen as if its frame were still hidden:
+  // a maximised window of that size is a title bar too tall, and Weston ends the connection
+  // over it. Back from full screen the window takes the size it last had in that state.
   if (fullScreen_ && !fullScreen && (!maximised || maximisedWidth_ > 0)) width = height = 0;
   Configured(width, height, fullScreen, maximised);
   // Answers the configure, with the picture's size for libdecor to frame.
@@ -244,10 +243,9 @@ void WaylandWindow::Configured(int width, int height, bool fullScreen, bool maxi
   const bool plain = !fullScreen_ && !maximised_;
   const bool maximisedOnly = maximised_ && !fullScreen_;
   if (width <= 0 || height <= 0) {
-    width = plain ? plainWidth_ : maximisedOnly && maximisedWidth_ > 0 ? maximisedWidth_ : width_;
-    height = plain                                  ? plainHeight_
-             : maximisedOnly && maximisedWidth_ > 0 ? maximisedHeight_
-                                                    : height_;
+    const bool maximisedKnown = maximisedOnly && maximisedWidth_ > 0;
+    width = plain ? plainWidth_ : maximisedKnown ? maximisedWidth_ : width_;
+    height = plain ? plainHeight_ : maximisedKnown ? maximisedHeight_ : height_;
   }
   if (plain) plainWidth_ = width, plainHeight_ = height;
   if (maximisedOnly) maximisedWidth_ = width, maximisedHeight_ = height;
