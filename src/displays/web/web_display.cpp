@@ -27,12 +27,13 @@ namespace {
 // slept: machine time runs ahead of the page's clock by at most this much, and the next wait
 // that is slept makes up for it.
 constexpr MachineTime kLeadOverPage = Milliseconds(8);
-// The page's animation frames come at the monitor's rate, 60 a second on most.
-constexpr MachineTime kAnimationFrame = Milliseconds(17);
 // A hidden tab's timers run once a second at most; it looks again at that pace.
 constexpr int kHiddenRestMs = 1000;
 // The longest rest between looks at the page while nothing is due.
 constexpr int kLongestRestMs = 1000;
+// How often the folder is looked at for files to offer: listing it costs the page more than
+// drawing a changed cell, and a download may well wait a second.
+constexpr MachineTime kFilesLookEvery = Milliseconds(1000);
 
 class WebDisplay final : public Display {
  public:
@@ -60,6 +61,7 @@ class WebDisplay final : public Display {
   MachineTime ShowIfDue(const Machine& machine, bool force = false);
   void ShowOnCanvas(const Machine& machine, std::optional<Box> changed);
   void OfferFinishedFiles();
+  void OfferFinishedFilesIfDue(const Machine& machine);
   void NoteMoments(const Machine& machine, bool waitingForKey);
 
   FinishedFiles files_;
@@ -70,17 +72,18 @@ class WebDisplay final : public Display {
   PictureScaler scaler_;
   Picture scaled_;  // the changed box of it at the canvas's size
   std::optional<VideoMode> notedMode_;
+  MachineTime nextFilesLook_ = 0;
   bool stopped_ = false;
 };
 
 void WebDisplay::RunUntil(Machine& machine, MachineTime deadline, bool wakeOnInput) {
   looks_.ProgramRan();
-  OfferFinishedFiles();
   NoteMoments(machine, wakeOnInput);
   while (true) {
     const bool hidden = FollowVisibility(machine);
     const MachineTime reach = machine.clock.WallNow() + kLeadOverPage;
     machine.clock.AdvanceTo(std::min(reach, deadline));
+    OfferFinishedFilesIfDue(machine);
     TakeKeys(machine);
     if (wakeOnInput && (machine.keyboard.HasCode() || machine.keyboard.BreakRequested())) return;
     // At the deadline the program goes on and changes the picture at once, at the same moment
@@ -153,9 +156,6 @@ MachineTime WebDisplay::ShowIfDue(const Machine& machine, bool force) {
   const bool whole = force || canvas != canvas_;
   if (looks_.LookedInFrameOf(now) && !whole) return looks_.Next(now, shown_);
   const std::optional<Box> changed = shown_.Changes(machine, now);
-  // The page shows one picture an animation frame; a new one waits until the last is drawn,
-  // which wakes the program.
-  if ((changed || whole) && !force && web_page::ShowPending()) return now + kAnimationFrame;
   looks_.Looked(now);
   if (!changed && !whole) return looks_.Next(now, shown_);
   canvas_ = canvas;
@@ -196,6 +196,12 @@ void WebDisplay::NoteMoments(const Machine& machine, bool waitingForKey) {
     web_page::NoteMoment(machine.mode == VideoMode::Text ? "text" : "graphics", machineMs);
   }
   if (waitingForKey) web_page::NoteMoment("key", machineMs);
+}
+
+void WebDisplay::OfferFinishedFilesIfDue(const Machine& machine) {
+  if (machine.clock.Now() < nextFilesLook_) return;
+  nextFilesLook_ = machine.clock.Now() + kFilesLookEvery;
+  OfferFinishedFiles();
 }
 
 void WebDisplay::OfferFinishedFiles() {

@@ -19,10 +19,9 @@ EM_JS(int, zdn_canvas_width, (), { return zdnPage.canvasWidth(); });
 EM_JS(int, zdn_canvas_height, (), { return zdnPage.canvasHeight(); });
 EM_JS(void, zdn_show,
       (const void* rgba, int x, int y, int width, int height, int canvasWidth, int canvasHeight), {
-        zdnPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height,
-                     canvasWidth, canvasHeight);
+        zdnPage.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), x, y, width,
+                     height, canvasWidth, canvasHeight);
       });
-EM_JS(int, zdn_show_pending, (), { return zdnPage.showPending() ? 1 : 0; });
 EM_ASYNC_JS(void, zdn_rest, (int milliseconds), { await zdnPage.rest(milliseconds); });
 // Returns 0, or a malloc'd sentence of what went wrong.
 EM_JS(char*, zdn_offer_download, (const char* name, const void* bytes, int size), {
@@ -67,10 +66,6 @@ CanvasSize Canvas() {
 
 void Show(const std::uint32_t* rgba, int x, int y, int width, int height, CanvasSize canvas) {
   zdn_show(rgba, x, y, width, height, canvas.width, canvas.height);
-}
-
-bool ShowPending() {
-  return zdn_show_pending() != 0;
 }
 
 void Rest(int milliseconds) {

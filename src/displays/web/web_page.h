@@ -32,10 +32,8 @@ struct CanvasSize {
 };
 CanvasSize Canvas();
 
-// Hands over a box of RGBA dots for the canvas at its present size; the page puts it on the
-// canvas at its next animation frame. Whether boxes handed over still wait for that frame.
+// Puts a box of RGBA dots on the canvas, cut for it at `canvas`, its present size.
 void Show(const std::uint32_t* rgba, int x, int y, int width, int height, CanvasSize canvas);
-bool ShowPending();
 
 // Sleeps (the program's code is suspended, the page goes on), until `milliseconds` have gone or
 // the page has news: a key, the tab hidden or shown, the canvas resized.
