@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "displays/ansi/ansi_keys.h"
+#include "displays/ansi/far_end_probe.h"
 #include "displays/ansi/page_view.h"
-#include "displays/terminal/terminal_features.h"
 #include "displays/terminal/terminal_layout.h"
 
 namespace {
@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<AnsiEvent> events;
   decoder.Feed(bytes, 0, events);
   decoder.Expire(decoder.Profile().loneEscapeNs, events);
-  TerminalFeatures features;
+  FarEnd features;
   for (const AnsiEvent& event : events)
-    if (event.kind == AnsiEvent::Kind::Answer) TakeFeatureReply(event.answer, features);
+    if (event.kind == AnsiEvent::Kind::Answer) TakeFarEndAnswer(event.answer, features);
   Check(features.cellPixelWidth >= 0 && features.cellPixelWidth <= kLargestCellPixels);
   Check(features.cellPixelHeight >= 0 && features.cellPixelHeight <= kLargestCellPixels);
 

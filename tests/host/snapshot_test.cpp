@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "host/snapshot.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,7 +8,6 @@
 
 #include "displays/render/png_file.h"
 #include "displays/render/renderer.h"
-#include "host/snapshot.h"
 #include "support/run_zdnapp.h"
 
 namespace zdn {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // A local terminal's bytes into the PC's keys.
+#include "displays/ansi/ansi_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "displays/ansi/ansi_keys.h"
 
 namespace zdn {
 namespace {

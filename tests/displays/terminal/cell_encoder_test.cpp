@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // What the encoder sends, applied by a real terminal emulator (libvterm) to the screen it
 // showed before, must give the new screen.
+#include "displays/ansi/cell_encoder.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "displays/ansi/cell_encoder.h"
 #include "emulated_terminal.h"
 #include "machine/dos/cp437.h"
 

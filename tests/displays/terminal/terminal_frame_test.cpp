@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The picture as a sixel or kitty image: placed where the picture goes, sent again only when
 // the picture changes, and gone once the text page is back.
+#include "displays/terminal/terminal_frame.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <string>
 #include <string_view>
 
-#include "displays/terminal/terminal_frame.h"
 #include "emulated_terminal.h"
 #include "program/effects/palette_fade.h"
 

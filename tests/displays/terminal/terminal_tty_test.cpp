@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A crash from a stack overflow leaves no stack to run a handler on; the terminal must still be
 // given back, from the crash handlers' own stack.
+#include "displays/terminal/terminal_tty.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -10,8 +12,6 @@
 
 #include <cstdlib>
 #include <string>
-
-#include "displays/terminal/terminal_tty.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

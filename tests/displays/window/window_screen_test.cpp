@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include <gtest/gtest.h>
-
 #include "displays/window/window_screen.h"
+
+#include <gtest/gtest.h>
 
 namespace zdn {
 namespace {
