@@ -106,13 +106,14 @@ int main(int argc, char** argv) {
 
   zdn::ProgramTermination end;
   try {
-    zdn::RunProgram();
+    // Memory that runs out is the run-time error it was on DOS, and ends the run the same way.
+    try {
+      zdn::RunProgram();
+    } catch (const std::bad_alloc&) {
+      zdn::RunTimeErrorExit(zdn::kOutOfMemory, "out of memory");
+    }
   } catch (zdn::ProgramTermination& termination) {
     end = std::move(termination);
-  } catch (const std::bad_alloc&) {
-    zdn::RunExitSteps();
-    end = {zdn::kOutOfMemory, zdn::RunTimeErrorText(zdn::kOutOfMemory, zdn::CodeLocation::Here()),
-           "zdnapp: out of memory"};
   }
 
   const bool outputShown =

@@ -318,12 +318,4 @@ std::optional<CursorReport> ReadCursorReport(std::string_view answer) {
   return report;
 }
 
-std::optional<std::string_view> ReadDeviceAttributes(std::string_view answer) {
-  if (answer.size() < 4 || !answer.starts_with("\x1b[") || !answer.ends_with('c'))
-    return std::nullopt;
-  const std::string_view parameters = answer.substr(2, answer.size() - 3);
-  if (std::string_view("=?<>").find(parameters[0]) == std::string_view::npos) return std::nullopt;
-  return parameters;
-}
-
 }  // namespace zdn

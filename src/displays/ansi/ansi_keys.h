@@ -96,8 +96,4 @@ struct CursorReport {
 };
 std::optional<CursorReport> ReadCursorReport(std::string_view answer);
 
-// The parameters, with their leading mark, of a device attributes answer ("\x1b[=67;84c",
-// "\x1b[?6c", "\x1b[>1;2c", "\x1b[<...c"): "=67;84"; nothing for other answers.
-std::optional<std::string_view> ReadDeviceAttributes(std::string_view answer);
-
 }  // namespace zdn

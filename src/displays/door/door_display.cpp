@@ -176,8 +176,8 @@ void DoorDisplay::TakeAnswer(std::string_view answer) {
     // The questions of the first contact are the link's first measures.
     if (cursorReports_ <= 2) pacer_.Link().RoundTrip(Now() - questionsSentAt_, questionsBytes_);
     pacer_.TakeAnswer(Now());
-  } else if (const auto attributes = ReadDeviceAttributes(answer)) {
-    terminal_.TakeAttributes(*attributes);
+  } else {
+    TakeFarEndAnswer(answer, terminal_);
   }
 }
 

@@ -32,12 +32,12 @@ void DoorDisplay::Begin() {
 }
 
 void DoorDisplay::AskTerminal() {
-  Ask(kFirstQuestions);
+  Ask(kCallerFirstQuestions);
   WaitForReports(1, kFirstAnswerTimeout);
   if (terminal_.cterm)
-    Ask(std::string(kCtermQuestions) + std::string(kSizeQuestion));
+    Ask(std::string(kCallerCtermQuestions) + std::string(kCallerSizeQuestion));
   else
-    Ask(kSizeQuestion);
+    Ask(kCallerSizeQuestion);
   WaitForReports(2, AnswersReports() ? kSizeAnswerTimeout : kSecond / 2);
   if (telnet_) terminal_.terminalType = telnetLayer_.TerminalType();
   std::optional<int> ptyRows, nawsRows;
@@ -47,7 +47,7 @@ void DoorDisplay::AskTerminal() {
   writer_.Profile() = CallerEncoding(terminal_.Utf8());
   // Terminals that answer the device attributes question know autowrap; some that do not
   // scroll the screen when its last cell is written.
-  writer_.Profile().sparesLastCell = !terminal_.answeredAttributes;
+  writer_.Profile().sparesLastCell = !terminal_.answered;
   decoder_.SetCodeset(terminal_.Utf8() ? Codeset::Utf8 : Codeset::Cp437);
   std::string connection = link_.IsSocket() ? "socket" : (link_.IsTerminal() ? "pty" : "pipes");
   if (telnet_) connection += " with telnet";

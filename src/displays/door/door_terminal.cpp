@@ -14,35 +14,14 @@ namespace {
 constexpr std::array<std::string_view, 8> kUtf8Types = {"xterm",   "linux", "screen", "rxvt",
                                                         "konsole", "tmux",  "foot",   "alacritty"};
 
-constexpr std::string_view kCtermAttributes = "=67;84;101;114;109";
-
-bool Lists(std::string_view list, std::string_view feature) {
-  while (!list.empty()) {
-    const auto end = list.find(';');
-    if (list.substr(0, end) == feature) return true;
-    if (end == std::string_view::npos) break;
-    list.remove_prefix(end + 1);
-  }
-  return false;
-}
-
 int Plausible(int rows) {
   return std::clamp(rows, 1, kTextRows);
 }
 
 }  // namespace
 
-void DoorTerminal::TakeAttributes(std::string_view answer) {
-  answeredAttributes = true;
-  if (answer.starts_with(kCtermAttributes)) cterm = true;
-  if (answer.starts_with("<") && cterm) {
-    paletteChanges = Lists(answer.substr(1), "3");
-    sixel = Lists(answer.substr(1), "4");
-  }
-}
-
 bool DoorTerminal::SixelTitle(int rows) const {
-  return sixel && rows == kTextRows && sizeColumns == kTextColumns;
+  return cterm && sixel && rows == kTextRows && sizeColumns == kTextColumns;
 }
 
 bool DoorTerminal::Utf8() const {

@@ -14,6 +14,9 @@ namespace {
 
 volatile std::sig_atomic_t caught = 0;
 int pipeEnds[2] = {-1, -1};
+// Never put back: from the door's start to the process's end, these signals end the run
+// through the door.
+ReplacedActions replaced;
 
 void OnSignal(int signal) {
   const int saved = errno;
@@ -30,17 +33,11 @@ void OnSignal(int signal) {
 void CatchDoorSignals() {
   if (pipeEnds[0] < 0 && ::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
     pipeEnds[0] = pipeEnds[1] = -1;
-  const sigset_t ending = EndingSignals();
-  for (int signal = 1; signal < NSIG; ++signal) {
-    if (sigismember(&ending, signal) != 1) continue;
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    struct sigaction previous {};
-    ::sigaction(signal, &action, &previous);
-    if (previous.sa_handler == SIG_IGN) ::sigaction(signal, &previous, nullptr);
-  }
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  TakeEndingSignals(action, replaced);
 }
 
 int CaughtSignal() {

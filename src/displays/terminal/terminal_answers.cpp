@@ -35,7 +35,7 @@ void TerminalDisplay::ProbeFeatures(Machine& machine) {
   const std::int64_t sentAt = RealNow();
   probeEndsAt_ = sentAt + kLateAnswersNs;
   probeSentAt_ = sentAt;
-  std::string queries = FeatureQueries(Multiplexed());
+  std::string queries = LocalTerminalQuestions(Multiplexed());
   probeBytes_ = queries.size();
   Send(std::move(queries));
   while (probing_) {
@@ -69,7 +69,7 @@ void TerminalDisplay::UseFeatures() {
 
 bool TerminalDisplay::RouteReply(const std::string& reply) {
   if ((reply == kDeviceStatusAnswer && pacer_.TakeAnswer(RealNow())) || !probing_) return false;
-  TakeFeatureReply(reply, features_);
+  TakeFarEndAnswer(reply, features_);
   if (!features_.answered) return false;
   probing_ = false;
   pacer_.Link().RoundTrip(RealNow() - probeSentAt_, probeBytes_);

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "displays/ansi/ansi_keys.h"
+#include "displays/ansi/far_end_probe.h"
 #include "displays/ansi/frame_pacer.h"
 #include "displays/render/shown_picture.h"
-#include "displays/terminal/terminal_features.h"
 #include "displays/terminal/terminal_frame.h"
 #include "displays/terminal/terminal_layout.h"
 #include "machine/seam/display.h"
@@ -69,7 +69,7 @@ class TerminalDisplay final : public Display {
   Codeset codeset_;
   bool started_ = false;
   bool stopped_ = false;
-  TerminalFeatures features_;
+  FarEnd features_;
   AnsiKeyDecoder decoder_;
   std::vector<AnsiEvent> events_;
   std::unique_ptr<FrameComposer> composer_;

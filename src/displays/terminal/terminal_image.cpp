@@ -74,7 +74,7 @@ class KittyImage final : public PictureImage {
 
 }  // namespace
 
-ImageKind ChooseImageKind(const TerminalFeatures& features, bool insideTmux) {
+ImageKind ChooseImageKind(const FarEnd& features, bool insideTmux) {
   if (features.kittyGraphics && !insideTmux) return ImageKind::Kitty;
   if (features.sixel) return ImageKind::Sixel;
   return ImageKind::None;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "displays/terminal/terminal_features.h"
+#include "displays/ansi/far_end_probe.h"
 #include "displays/terminal/terminal_layout.h"
 
 namespace zdn {
@@ -18,7 +18,7 @@ enum class ImageKind { None, Sixel, Kitty };
 // Inside tmux the answers come from tmux itself: a sixel answer means tmux draws sixels, but
 // it never draws kitty images, so an answer to that query came from the terminal outside,
 // where the image would not follow the pane.
-ImageKind ChooseImageKind(const TerminalFeatures& features, bool insideTmux);
+ImageKind ChooseImageKind(const FarEnd& features, bool insideTmux);
 
 class PictureImage {
  public:

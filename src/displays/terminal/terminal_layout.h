@@ -7,6 +7,7 @@
 #include <string>
 
 #include "displays/ansi/cell_encoder.h"
+#include "displays/ansi/far_end_probe.h"
 #include "displays/ansi/sixel_picture.h"
 #include "displays/render/renderer.h"
 #include "displays/terminal/terminal_colour.h"
@@ -26,7 +27,6 @@ struct TerminalSize {
 // Sizes no terminal has: what a terminal reports (or a user types as if it were a report) is
 // cut down to these before anything is allocated for it.
 inline constexpr int kLargestTerminalCells = 1024;  // columns, rows
-inline constexpr int kLargestCellPixels = 512;      // a cell's width, height
 inline constexpr int kLargestImagePixels = 4096;    // an image's width, height
 
 // The size to draw for, from the window size the terminal reports (any numbers) and the cell

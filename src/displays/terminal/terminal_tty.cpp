@@ -90,7 +90,7 @@ void OnStopRequest(int) {
   WakeMainLoop();
 }
 
-// `mask` (GivingBackMask) holds an ending signal off while the flag is set.
+// While a handler runs, `mask` (GivingBackMask) holds the other signals off.
 void Install(int signal, void (*handler)(int), const sigset_t& mask, bool keepIgnored, int flags) {
   struct sigaction action {};
   action.sa_handler = handler;

@@ -22,8 +22,7 @@ constexpr std::array kCrashes = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr std::array kStops = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 GiveBackStep giveBackStep = nullptr;
-std::array<struct sigaction, NSIG> previousActions{};
-std::array<bool, NSIG> taken{};
+ReplacedActions replaced;  // the crashes' and, AtOnce, the ending signals'
 std::terminate_handler previousTerminate = nullptr;
 // Ample for the clean-up, which is all a handler on this stack does; not on the heap, so that
 // it outlives every object that may still be torn down when the process exits.
@@ -42,7 +41,7 @@ void OnFatalSignal(int signal) {
   CleanUp();
   // The action the process had before: normally the default one, which ends it with this
   // signal as its cause once this handler returns and the signal is no longer held.
-  ::sigaction(signal, &previousActions[static_cast<std::size_t>(signal)], nullptr);
+  ::sigaction(signal, &replaced.previous[static_cast<std::size_t>(signal)], nullptr);
   ::raise(signal);
   errno = saved;
 }
@@ -51,22 +50,6 @@ void OnTerminate() {
   CleanUp();
   if (previousTerminate != nullptr) previousTerminate();
   std::abort();
-}
-
-// One signal at a time: `mask` holds any other off until the clean-up is done.
-void Take(int signal, const sigset_t& mask, bool keepIgnored, int flags) {
-  struct sigaction action {};
-  action.sa_handler = OnFatalSignal;
-  action.sa_mask = mask;
-  action.sa_flags = flags;
-  struct sigaction& previous = previousActions[static_cast<std::size_t>(signal)];
-  if (::sigaction(signal, &action, &previous) != 0) return;
-  taken[static_cast<std::size_t>(signal)] = true;
-  // A signal the caller chose to ignore (nohup) stays ignored.
-  if (keepIgnored && previous.sa_handler == SIG_IGN) {
-    ::sigaction(signal, &previous, nullptr);
-    taken[static_cast<std::size_t>(signal)] = false;
-  }
 }
 
 }  // namespace
@@ -80,28 +63,29 @@ sigset_t CrashSignals() {
 
 CrashCleanUp::CrashCleanUp(GiveBackStep giveBack, Ending ending) {
   giveBackStep = giveBack;
-  sigset_t mask = EndingSignals();
-  for (int signal : kCrashes) sigaddset(&mask, signal);
-  for (int signal : kStops) sigaddset(&mask, signal);
-  if (ending == Ending::AtOnce) {
-    const sigset_t endingSignals = EndingSignals();
-    for (int signal = 1; signal < NSIG; ++signal)
-      if (sigismember(&endingSignals, signal) == 1) Take(signal, mask, true, SA_RESTART);
-  }
+  // One signal at a time: the mask holds any other off until the clean-up is done.
+  struct sigaction action {};
+  action.sa_handler = OnFatalSignal;
+  action.sa_mask = EndingSignals();
+  for (int signal : kCrashes) sigaddset(&action.sa_mask, signal);
+  for (int signal : kStops) sigaddset(&action.sa_mask, signal);
+  action.sa_flags = SA_RESTART;
+  if (ending == Ending::AtOnce) TakeEndingSignals(action, replaced);
   stack_t stack{};
   stack.ss_sp = crashStack.data();
   stack.ss_size = crashStack.size();
   onOwnStack = ::sigaltstack(&stack, &previousStack) == 0;
-  for (int signal : kCrashes) Take(signal, mask, false, SA_RESTART | (onOwnStack ? SA_ONSTACK : 0));
+  // A crash is handled whatever the caller chose, and on the stack of its own.
+  if (onOwnStack) action.sa_flags |= SA_ONSTACK;
+  for (int signal : kCrashes) {
+    const auto index = static_cast<std::size_t>(signal);
+    replaced.taken[index] = ::sigaction(signal, &action, &replaced.previous[index]) == 0;
+  }
   previousTerminate = std::set_terminate(OnTerminate);
 }
 
 CrashCleanUp::~CrashCleanUp() {
-  for (int signal = 1; signal < NSIG; ++signal) {
-    if (!taken[static_cast<std::size_t>(signal)]) continue;
-    ::sigaction(signal, &previousActions[static_cast<std::size_t>(signal)], nullptr);
-    taken[static_cast<std::size_t>(signal)] = false;
-  }
+  PutBackActions(replaced);
   // The stack that was there before (a sanitizer's, say), or none.
   if (std::exchange(onOwnStack, false)) ::sigaltstack(&previousStack, nullptr);
   std::set_terminate(previousTerminate);

@@ -10,8 +10,7 @@ namespace zdn {
 namespace {
 
 volatile std::sig_atomic_t asked = 0;
-std::array<struct sigaction, NSIG> previousActions{};
-std::array<bool, NSIG> taken{};
+ReplacedActions askReplaced;
 
 void OnEndingSignal(int signal) {
   asked = signal;
@@ -40,29 +39,37 @@ EndingSignalsHeld::~EndingSignalsHeld() {
   ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
-EndingSignalsAsk::EndingSignalsAsk() {
+void TakeEndingSignals(const struct sigaction& action, ReplacedActions& replaced) {
   const sigset_t ending = EndingSignals();
   for (int signal = 1; signal < NSIG; ++signal) {
     if (sigismember(&ending, signal) != 1) continue;
-    struct sigaction& previous = previousActions[static_cast<std::size_t>(signal)];
-    // A signal the caller chose to ignore (nohup), or one the program ignores itself
-    // (SIGPIPE), stays ignored.
-    if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) continue;
-    struct sigaction action {};
-    action.sa_handler = OnEndingSignal;
-    sigemptyset(&action.sa_mask);
-    // Not restarted, so that a wait it comes in ends and looks; a second one ends the process.
-    action.sa_flags = SA_RESETHAND;
-    taken[static_cast<std::size_t>(signal)] = ::sigaction(signal, &action, nullptr) == 0;
+    const auto index = static_cast<std::size_t>(signal);
+    struct sigaction& previous = replaced.previous[index];
+    if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+    replaced.taken[index] = ::sigaction(signal, &action, nullptr) == 0;
   }
 }
 
-EndingSignalsAsk::~EndingSignalsAsk() {
+void PutBackActions(ReplacedActions& replaced) {
   for (int signal = 1; signal < NSIG; ++signal) {
-    if (!taken[static_cast<std::size_t>(signal)]) continue;
-    ::sigaction(signal, &previousActions[static_cast<std::size_t>(signal)], nullptr);
-    taken[static_cast<std::size_t>(signal)] = false;
+    const auto index = static_cast<std::size_t>(signal);
+    if (!replaced.taken[index]) continue;
+    ::sigaction(signal, &replaced.previous[index], nullptr);
+    replaced.taken[index] = false;
   }
+}
+
+EndingSignalsAsk::EndingSignalsAsk() {
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  sigemptyset(&action.sa_mask);
+  // Not restarted, so that a wait it comes in ends and looks; a second one ends the process.
+  action.sa_flags = SA_RESETHAND;
+  TakeEndingSignals(action, askReplaced);
+}
+
+EndingSignalsAsk::~EndingSignalsAsk() {
+  PutBackActions(askReplaced);
 }
 
 int EndingSignalAsked() {

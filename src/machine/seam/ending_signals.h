@@ -5,6 +5,8 @@
 
 #include <signal.h>
 
+#include <array>
+
 namespace zdn {
 
 // While one of these lives, every signal that would end the process waits; when it goes, a
@@ -24,6 +26,19 @@ class EndingSignalsHeld {
 // Every signal whose default action ends the process and that another process can send. Safe
 // in a signal handler.
 sigset_t EndingSignals();
+
+// The actions that TakeEndingSignals replaced, to be put back.
+struct ReplacedActions {
+  std::array<struct sigaction, NSIG> previous{};
+  std::array<bool, NSIG> taken{};
+};
+
+// Gives every ending signal `action`, except one the caller chose to ignore (nohup) or the
+// program ignores itself (SIGPIPE), which stays ignored. Every handler of the ending signals
+// is installed through this, so that all of them treat the caller's choices alike.
+void TakeEndingSignals(const struct sigaction& action, ReplacedActions& replaced);
+// Puts back the actions that TakeEndingSignals (or a caller, through `replaced`) replaced.
+void PutBackActions(ReplacedActions& replaced);
 
 // While one of these lives, an ending signal at its default action (SIGTERM, SIGHUP, SIGINT...)
 // asks the run to end rather than ending the process inside whatever it does: the run ends at

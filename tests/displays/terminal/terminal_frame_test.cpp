@@ -219,7 +219,7 @@ TEST(PictureChoiceTest, KittyFirstAndNeverThroughTmux) {
         Case{false, false, false, ImageKind::None},
         // tmux's own answers: it draws sixels itself, never kitty images.
         Case{true, false, true, ImageKind::None}, Case{true, true, true, ImageKind::Sixel}}) {
-    TerminalFeatures features;
+    FarEnd features;
     features.kittyGraphics = c.kitty;
     features.sixel = c.sixel;
     EXPECT_EQ(ChooseImageKind(features, c.insideTmux), c.expected)

@@ -3,8 +3,8 @@
 // page goes on it.
 #include <gtest/gtest.h>
 
+#include "displays/ansi/far_end_probe.h"
 #include "displays/ansi/page_view.h"
-#include "displays/terminal/terminal_features.h"
 #include "displays/terminal/terminal_layout.h"
 
 namespace zdn {
@@ -64,13 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TerminalAnswerTest, CellSizesBeyondAnyTerminalAreNotTaken) {
   for (const char* answer : {"\x1b[6;3000;3000t", "\x1b[6;2000000000;2000000000t",
                              "\x1b[6;99999999999;8t", "\x1b[6;0;8t"}) {
-    TerminalFeatures features;
-    TakeFeatureReply(answer, features);
+    FarEnd features;
+    TakeFarEndAnswer(answer, features);
     EXPECT_EQ(features.cellPixelWidth, 0) << answer;
     EXPECT_EQ(features.cellPixelHeight, 0) << answer;
   }
-  TerminalFeatures features;
-  TakeFeatureReply("\x1b[6;16;8t", features);
+  FarEnd features;
+  TakeFarEndAnswer("\x1b[6;16;8t", features);
   EXPECT_EQ(features.cellPixelWidth, 8);
   EXPECT_EQ(features.cellPixelHeight, 16);
 }
@@ -96,8 +96,8 @@ TEST(TerminalAnswerTest, ColoursAreWhatTheTerminalSaysItTakes) {
            Case{"\x1bP1$r0;48;5;16m\x1b\\", ColourDepth::Palette16, ColourDepth::Palette256},
            Case{"\x1bP1$r0m\x1b\\", ColourDepth::Palette16, ColourDepth::Palette16},
        }) {
-    TerminalFeatures features;
-    TakeFeatureReply(c.answers, features);
+    FarEnd features;
+    TakeFarEndAnswer(c.answers, features);
     EXPECT_EQ(AnsweredColourDepth(c.guessed, features), c.drawn) << c.answers;
   }
 }

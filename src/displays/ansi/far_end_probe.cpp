@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "displays/terminal/terminal_features.h"
+#include "displays/ansi/far_end_probe.h"
 
 #include <algorithm>
 #include <charconv>
 #include <vector>
 
-#include "displays/terminal/terminal_layout.h"
-
 namespace zdn {
 namespace {
+
+constexpr std::string_view kCtermAttributes = "=67;84;101;114;109";
 
 std::vector<int> Numbers(std::string_view text) {
   std::vector<int> numbers;
@@ -43,7 +43,7 @@ std::string FromHex(std::string_view hex) {
 }
 
 // "DCS 1 + r name=value ST": a capability the terminal has.
-void TakeCapability(std::string_view body, TerminalFeatures& features) {
+void TakeCapability(std::string_view body, FarEnd& features) {
   const auto equals = body.find('=');
   const std::string name = FromHex(body.substr(0, equals));
   if (name == "RGB") features.directColour = true;
@@ -58,14 +58,14 @@ void TakeCapability(std::string_view body, TerminalFeatures& features) {
 
 }  // namespace
 
-ColourDepth AnsweredColourDepth(ColourDepth guessed, const TerminalFeatures& features) {
+ColourDepth AnsweredColourDepth(ColourDepth guessed, const FarEnd& features) {
   if (guessed == ColourDepth::TrueColour) return guessed;
   if (features.directColour || features.colours >= (1 << 24)) return ColourDepth::TrueColour;
   if (features.colours >= 256) return ColourDepth::Palette256;
   return guessed;
 }
 
-std::string FeatureQueries(bool multiplexed) {
+std::string LocalTerminalQuestions(bool multiplexed) {
   std::string queries = "\x1b[?2026$p";  // synchronized output?
   if (!multiplexed) queries += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";  // kitty graphics?
   queries += "\x1b[16t";  // cell size in pixels?
@@ -85,7 +85,7 @@ bool InsideMultiplexer(const char* tmux, const char* sty, const char* term) {
   return set(tmux) || set(sty) || name.starts_with("screen") || name.starts_with("tmux");
 }
 
-void TakeFeatureReply(std::string_view reply, TerminalFeatures& features) {
+void TakeFarEndAnswer(std::string_view reply, FarEnd& features) {
   if (reply.starts_with("\x1b_G")) {
     if (reply.find(";OK") != std::string_view::npos) features.kittyGraphics = true;
     return;
@@ -118,10 +118,21 @@ void TakeFeatureReply(std::string_view reply, TerminalFeatures& features) {
       features.cellPixelHeight = numbers[1];
       features.cellPixelWidth = numbers[2];
     }
-  } else if (final == 'c' && body.starts_with('?')) {
+  } else if (final == 'c' && !body.empty() &&
+             std::string_view("=?<>").find(body[0]) != std::string_view::npos) {
+    // Device attributes: "?..." a VT terminal's, "=67;84;101;114;109..." a CTerm's, and then
+    // "<..." the CTerm's features.
     features.answered = true;
-    for (int number : Numbers(body.substr(1)))
-      if (number == 4) features.sixel = true;
+    const auto numbers = Numbers(body.substr(1));
+    auto lists = [&numbers](int feature) {
+      return std::find(numbers.begin(), numbers.end(), feature) != numbers.end();
+    };
+    if (body.starts_with(kCtermAttributes)) features.cterm = true;
+    if (body[0] == '?' && lists(4)) features.sixel = true;
+    if (body[0] == '<' && features.cterm) {
+      features.paletteChanges = lists(3);
+      features.sixel = lists(4);
+    }
   }
 }
 
