@@ -290,14 +290,14 @@ void BM_MenuFadeStep(benchmark::State& state) {
     machine.dac = StandardTextPalette();
     CellEncoder encoder(LocalTerminalEncoding(depth, Codeset::Utf8));
     std::string frame;
-    DrawTextPage(machine, true, depth, TextPageArea(size), grid);
+    DrawPage(machine, TerminalPageColours(machine.dac, depth), true, TextPageArea(size), grid);
     encoder.Encode(grid, {}, true, frame);
     state.counters["full_bytes"] = static_cast<double>(frame.size());
     bytes = 0;
     steps = 0;
     while (FadeStep(machine.dac)) {
       frame.clear();
-      DrawTextPage(machine, true, depth, TextPageArea(size), grid);
+      DrawPage(machine, TerminalPageColours(machine.dac, depth), true, TextPageArea(size), grid);
       encoder.Encode(grid, {}, true, frame);
       bytes += frame.size();
       ++steps;

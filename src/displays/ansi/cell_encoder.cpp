@@ -8,13 +8,8 @@
 namespace zdn {
 namespace {
 
-constexpr std::string_view kSynchronizedBegin = "\x1b[?2026h";
-constexpr std::string_view kSynchronizedEnd = "\x1b[?2026l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
-
-// What a cleared screen shows: blanks in the terminal's standard colours, light gray on black.
-constexpr Cell kClearedCell{U' ', 7, 0, false};
 
 // Code page 437 pictures whose bytes act on every terminal, and what is sent instead: a
 // picture that looks near enough. 00h and FFh are blanks on the VGA anyway.

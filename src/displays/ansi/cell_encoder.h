@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "displays/ansi/codeset.h"
@@ -21,6 +22,10 @@ struct Cell {
   bool blink = false;  // a caller's terminal blinks it itself
   bool operator==(const Cell&) const = default;
 };
+
+// What a cleared screen shows: blanks in the terminal's standard colours, light gray on black
+// (for a BBS caller, the VGA's colour numbers of them).
+inline constexpr Cell kClearedCell{U' ', 7, 0, false};
 
 // A cell whose content the terminal draws by other means (an image): never written as text.
 inline constexpr char32_t kImageCell = 0;
@@ -117,6 +122,10 @@ class CellEncoder {
   bool cursorKnown_ = false;
   bool cursorVisible_ = false;
 };
+
+// Synchronized output: the terminal holds what comes between these, then shows it whole.
+inline constexpr std::string_view kSynchronizedBegin = "\x1b[?2026h";
+inline constexpr std::string_view kSynchronizedEnd = "\x1b[?2026l";
 
 // Wraps a frame in synchronized-output mode: the terminal shows it whole, at once.
 void WrapSynchronized(std::string& frame);

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "displays/ansi/page_view.h"
 #include "displays/door/door_page.h"
 #include "displays/door/hang_up_signals.h"
 #include "machine/dos/exit_chain.h"
@@ -258,7 +257,6 @@ std::string DoorDisplay::SixelFrame(const Machine& machine) {
 }
 
 void DoorDisplay::Compose(const Machine& machine, std::string& out) {
-  DoorPage page{};
   const bool palette = terminal_.paletteChanges;
   shownNotice_ = Notice();
   // The title as sixels where the caller's terminal draws them, and while no notice needs the
@@ -276,10 +274,6 @@ void DoorDisplay::Compose(const Machine& machine, std::string& out) {
     asSixel = false;
     image.clear();
   }
-  if (machine.mode == VideoMode::Graphics && !asSixel)
-    PictureCells(machine, page);
-  else if (machine.mode == VideoMode::Text)
-    TextPageCells(machine, palette ? OwnTextColours() : NearestTextColours(machine.dac), page);
   if (palette) {
     // The terminal's 16 colours follow the DAC in text mode; pictures are drawn in the
     // standard ones.
@@ -293,26 +287,34 @@ void DoorDisplay::Compose(const Machine& machine, std::string& out) {
       out += OscColour(AnsiColourNumber(colour), wanted);
     }
   }
-  CursorPlacement cursor{machine.CursorVisible(), machine.cursor.column, machine.cursor.row};
-  top_ = ViewTop(rows_, cursor.visible, cursor.row, top_);
+  if (screen_.columns() != columns_ || screen_.rows() != rows_)
+    screen_ = CellGrid(columns_, rows_, kClearedCell);
+  else
+    screen_.Fill(kClearedCell);
+  const CellArea area = view_.Follow(machine, columns_, rows_);
+  if (machine.mode == VideoMode::Text)
+    DrawPage(machine, CallerPageColours(machine.dac, palette), true, area, screen_);
+  else if (!asSixel)
+    DrawBlockPicture(machine, area, screen_);
+  CursorPlacement cursor{machine.CursorVisible(), area.left + machine.cursor.column,
+                         area.top + machine.cursor.row};
   if (!shownNotice_.empty()) {
-    OverlayNotice(shownNotice_, top_ + rows_ - 1, page);
-    if (cursor.row == top_ + rows_ - 1) cursor.visible = false;
+    OverlayNotice(shownNotice_, rows_ - 1, screen_);
+    if (cursor.row == rows_ - 1) cursor.visible = false;
   }
   // A view moved over the page is drawn afresh on a cleared screen, and so is the first text
   // page after the picture, and the picture when it changes between sixels and blocks: on a
   // slow link no part of the picture stays under the page.
-  if (top_ != shownTop_ || (machine.mode == VideoMode::Text && shownMode_ == VideoMode::Graphics) ||
+  if (view_.Top() != shownTop_ ||
+      (machine.mode == VideoMode::Text && shownMode_ == VideoMode::Graphics) ||
       asSixel != shownSixel_)
     writer_.Forget();
   shownMode_ = machine.mode;
-  shownTop_ = top_;
+  shownTop_ = view_.Top();
   shownSixel_ = asSixel;
-  PageView(page, top_, rows_, view_);
-  cursor.row -= top_;
   // Under the image the cells are the image's: written never, cleared once.
-  if (asSixel) view_.Fill(Cell{kImageCell, 0, 0});
-  writer_.Encode(view_, cursor, false, out);
+  if (asSixel) screen_.Fill(Cell{kImageCell, 0, 0});
+  writer_.Encode(screen_, cursor, false, out);
   if (!image.empty()) {
     out += image;
     writer_.ForgetCursorAndColours();
@@ -454,7 +456,9 @@ void DoorDisplay::Stop(const Machine& machine) {
     // notice left it; otherwise below what is in sight.
     last += "\x1b[0m\x1b[?7h";
     if (!noticeShown_) {
-      const int below = std::min(rows_, started_ ? machine.cursor.row - top_ + 2 : 2);
+      const int below = std::min(
+          rows_,
+          started_ ? PageArea(columns_, rows_, view_.Top()).top + machine.cursor.row + 2 : 2);
       last += "\x1b[" + std::to_string(std::max(1, below)) + ";1H";
       last += CallerText(lastOutput_);
     }

@@ -16,6 +16,7 @@
 #include "displays/ansi/ansi_keys.h"
 #include "displays/ansi/cell_encoder.h"
 #include "displays/ansi/frame_pacer.h"
+#include "displays/ansi/page_view.h"
 #include "displays/ansi/sixel_picture.h"
 #include "displays/door/application_folder.h"
 #include "displays/door/door_limits.h"
@@ -122,12 +123,14 @@ class DoorDisplay final : public Display {
   // When the questions awaiting an answer went out, and their bytes.
   std::int64_t questionsSentAt_ = 0;
   std::size_t questionsBytes_ = 0;
-  bool asked_ = false;        // the terminal has answered, or had its time to
-  int rows_ = kTextRows - 1;  // the terminal's rows in view, 1 to 25 (DoorTerminal::ViewRows)
-  int top_ = 0;
+  bool asked_ = false;  // the terminal has answered, or had its time to
+  // The caller's screen (DoorTerminal::ViewColumns, ViewRows).
+  int columns_ = kTextColumns;
+  int rows_ = kTextRows - 1;
 
   CellEncoder writer_{CallerEncoding(false)};
-  CellGrid view_;  // the rows of the page in sight
+  CellGrid screen_;
+  PageView view_;  // the page on the caller's screen
   int shownTop_ = 0;
   VideoMode shownMode_ = VideoMode::Text;
   std::array<Rgb, 16> shownPalette_{};

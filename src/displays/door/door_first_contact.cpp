@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "displays/door/door_display.h"
+#include "machine/dos/cp437.h"
 #include "machine/dos/exit_chain.h"
 
 namespace zdn {
@@ -40,10 +41,15 @@ void DoorDisplay::AskTerminal() {
     Ask(kCallerSizeQuestion);
   WaitForReports(2, AnswersReports() ? kSizeAnswerTimeout : kSecond / 2);
   if (telnet_) terminal_.terminalType = telnetLayer_.TerminalType();
-  std::optional<int> ptyRows, nawsRows;
+  std::optional<int> ptyColumns, ptyRows, nawsColumns, nawsRows;
   if (const int rows = link_.PtyRows(); rows > 0) ptyRows = rows;
-  if (const auto size = telnetLayer_.Size(); size && size->rows > 0) nawsRows = size->rows;
+  if (const int columns = link_.PtyColumns(); columns > 0) ptyColumns = columns;
+  if (const auto size = telnetLayer_.Size(); size && size->rows > 0) {
+    nawsColumns = size->columns;
+    nawsRows = size->rows;
+  }
   rows_ = terminal_.ViewRows(ptyRows, nawsRows, caller_.dropFileRows);
+  columns_ = terminal_.ViewColumns(ptyColumns, nawsColumns);
   writer_.Profile() = CallerEncoding(terminal_.Utf8());
   // Terminals that answer the device attributes question know autowrap; some that do not
   // scroll the screen when its last cell is written.
@@ -87,7 +93,7 @@ std::string DoorDisplay::CallerText(std::string_view text) {
   for (char c : text) {
     // Never a line feed (boards make it CR LF), nor a line end: the door places by addressing.
     if (c == '\n' || c == '\r') continue;
-    AppendCellCharacter(out, PageCharacter(static_cast<std::uint8_t>(c)), writer_.Profile());
+    AppendCellCharacter(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)), writer_.Profile());
   }
   return out;
 }
@@ -118,7 +124,7 @@ std::string DoorDisplay::ReadLineBeforeStart(Machine& machine, std::size_t capac
       } else if (key.code >= 0x20 && key.code != 0x7F && line.size() < 255) {
         line += static_cast<char>(key.code);
         std::string echo;
-        AppendCellCharacter(echo, PageCharacter(key.code), writer_.Profile());
+        AppendCellCharacter(echo, Cp437ToUnicode(key.code), writer_.Profile());
         Send(echo);
       }
     }

@@ -133,6 +133,11 @@ int DoorLink::PtyRows() const {
   return terminal_ && ::ioctl(input_, TIOCGWINSZ, &size) == 0 ? size.ws_row : 0;
 }
 
+int DoorLink::PtyColumns() const {
+  winsize size{};
+  return terminal_ && ::ioctl(input_, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
 void DoorLink::TakeModes() {
   if (saved.taken || input_ < 0) return;
   saved.descriptors[0] = input_;

@@ -24,8 +24,9 @@ class DoorLink {
   int Output() const { return output_; }
   bool IsSocket() const { return socket_; }
   bool IsTerminal() const { return terminal_; }
-  // The rows the pty says the caller's screen has; 0 when it does not know.
+  // The rows and columns the pty says the caller's screen has; 0 when it does not know.
   int PtyRows() const;
+  int PtyColumns() const;
   // Raw mode on a pty: no echo, no line editing, no signals, no flow control (Ctrl+S is the
   // line editor's), no output processing.
   void TakeModes();

@@ -8,10 +8,10 @@
 namespace zdn {
 namespace {
 
-constexpr std::uint8_t kUpperHalf = 0xDF, kLowerHalf = 0xDC, kFullBlock = 0xDB;
+constexpr char32_t kUpperHalf = U'\u2580', kLowerHalf = U'\u2584', kFullBlock = U'\u2588';
 constexpr int kCellPixelsWide = kScreenWidth / kTextColumns;  // 4
 constexpr int kCellPixelsHigh = kScreenHeight / kTextRows;    // 8
-constexpr std::uint8_t kNoticeAttribute = 0x4F;
+constexpr CellColour kNoticeForeground = 15, kNoticeBackground = 4;
 
 int Distance(Rgb a, Rgb b) {
   const int red = a.red - b.red, green = a.green - b.green, blue = a.blue - b.blue;
@@ -36,11 +36,11 @@ std::uint8_t BlockColour(const Machine& machine, const std::array<std::uint8_t, 
 // attribute's top bit is blink), so a bright colour goes in the foreground's half. Of the ways
 // to draw it, the one in the colours of the cell before is taken, so that a row of the picture
 // needs as few colour changes as it can.
-DoorCell HalfBlocks(std::uint8_t upper, std::uint8_t lower, const DoorCell& before) {
+Cell HalfBlocks(CellColour upper, CellColour lower, const Cell& before) {
   if (upper == lower) {
-    if (upper < 8 && before.background == upper) return {' ', before.foreground, upper, false};
+    if (upper < 8 && before.background == upper) return {U' ', before.foreground, upper, false};
     if (before.foreground == upper) return {kFullBlock, upper, before.background, false};
-    if (upper < 8) return {' ', before.foreground, upper, false};
+    if (upper < 8) return {U' ', before.foreground, upper, false};
     return {kFullBlock, upper, before.background, false};
   }
   const bool upperInFront = lower < 8, lowerInFront = upper < 8;
@@ -48,7 +48,7 @@ DoorCell HalfBlocks(std::uint8_t upper, std::uint8_t lower, const DoorCell& befo
     return {kLowerHalf, lower, upper, false};
   if (upperInFront) return {kUpperHalf, upper, lower, false};
   if (lowerInFront) return {kLowerHalf, lower, upper, false};
-  return {kUpperHalf, upper, static_cast<std::uint8_t>(lower - 8), false};
+  return {kUpperHalf, upper, lower - 8, false};
 }
 
 }  // namespace
@@ -75,76 +75,46 @@ std::uint8_t NearestStandardColour(Rgb colour) {
   return best;
 }
 
-ColourMap NearestTextColours(const Palette& dac) {
-  ColourMap map{};
-  for (int colour = 0; colour < 16; ++colour)
-    map[static_cast<std::size_t>(colour)] = NearestStandardColour(TextColour(dac, colour));
-  return map;
+PageColours CallerPageColours(const Palette& dac, bool paletteChanges) {
+  PageColours colours{.deviceBlinks = true};
+  for (std::uint8_t colour = 0; colour < 16; ++colour)
+    colours.foreground[colour] =
+        paletteChanges ? colour : NearestStandardColour(TextColour(dac, colour));
+  // A background colour with the blink bit set is its dark half on the VGA (blink on).
+  for (std::size_t colour = 0; colour < colours.background.size(); ++colour)
+    colours.background[colour] = colours.foreground[colour] & 7;
+  return colours;
 }
 
-ColourMap OwnTextColours() {
-  ColourMap map{};
-  for (std::uint8_t colour = 0; colour < 16; ++colour) map[colour] = colour;
-  return map;
-}
-
-void TextPageCells(const Machine& machine, const ColourMap& colours, DoorPage& page) {
-  for (std::size_t cell = 0; cell < page.size(); ++cell) {
-    const std::uint8_t attribute = machine.textPage[2 * cell + 1];
-    // A background colour with the blink bit set is its dark half on the VGA (blink on).
-    std::uint8_t background = colours[(attribute >> 4) & 7];
-    if (background >= 8) background = static_cast<std::uint8_t>(background - 8);
-    page[cell] = {machine.textPage[2 * cell], colours[attribute & 15], background,
-                  (attribute & 0x80) != 0};
-  }
-}
-
-void PictureCells(const Machine& machine, DoorPage& page) {
+void DrawBlockPicture(const Machine& machine, CellArea area, CellGrid& grid) {
   constexpr int kHalf = kCellPixelsHigh / 2;
   std::array<std::uint8_t, 256> nearest{};
   for (int colour = 0; colour < 256; ++colour)
     nearest[static_cast<std::size_t>(colour)] =
         NearestStandardColour(DacColour(machine.dac, colour));
   for (int row = 0; row < kTextRows; ++row) {
-    DoorCell before{};
+    Cell before = kClearedCell;
     for (int column = 0; column < kTextColumns; ++column) {
       const int left = column * kCellPixelsWide, top = row * kCellPixelsHigh;
       before = HalfBlocks(BlockColour(machine, nearest, left, top, kHalf),
                           BlockColour(machine, nearest, left, top + kHalf, kHalf), before);
-      CellAt(page, column, row) = before;
+      const int x = area.left + column, y = area.top + row;
+      if (x >= 0 && x < grid.columns() && y >= 0 && y < grid.rows()) grid.At(x, y) = before;
     }
   }
 }
 
-char32_t PageCharacter(std::uint8_t byte) {
-  return byte == 0 ? U' ' : Cp437ToUnicode(byte);
-}
-
-void PageView(const DoorPage& page, int top, int rows, CellGrid& view) {
-  if (view.columns() != kTextColumns || view.rows() != rows) view = CellGrid(kTextColumns, rows);
-  for (int row = 0; row < rows; ++row)
-    for (int column = 0; column < kTextColumns; ++column) {
-      const int pageRow = top + row;
-      if (pageRow < 0 || pageRow >= kTextRows) {
-        view.At(column, row) = {U' ', 7, 0, false};
-        continue;
-      }
-      const DoorCell& cell = CellAt(page, column, pageRow);
-      view.At(column, row) = {PageCharacter(cell.character), cell.foreground, cell.background,
-                              cell.blink};
-    }
-}
-
-void OverlayNotice(std::string_view text, int row, DoorPage& page) {
-  if (row < 0 || row >= kTextRows) return;
-  if (text.size() > static_cast<std::size_t>(kTextColumns)) text = text.substr(0, kTextColumns);
-  const int left = (kTextColumns - static_cast<int>(text.size())) / 2;
-  for (int column = 0; column < kTextColumns; ++column) {
+void OverlayNotice(std::string_view text, int row, CellGrid& grid) {
+  if (row < 0 || row >= grid.rows()) return;
+  const int width = grid.columns();
+  if (text.size() > static_cast<std::size_t>(width)) text = text.substr(0, width);
+  const int left = (width - static_cast<int>(text.size())) / 2;
+  for (int column = 0; column < width; ++column) {
     const int at = column - left;
     const char c =
         at >= 0 && at < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(at)] : ' ';
-    CellAt(page, column, row) = {static_cast<std::uint8_t>(c), kNoticeAttribute & 15,
-                                 (kNoticeAttribute >> 4) & 7, false};
+    grid.At(column, row) = {Cp437ToUnicode(static_cast<std::uint8_t>(c)), kNoticeForeground,
+                            kNoticeBackground, false};
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 #include "machine/hardware/machine.h"
 
@@ -14,8 +15,19 @@ namespace {
 constexpr std::array<std::string_view, 8> kUtf8Types = {"xterm",   "linux", "screen", "rxvt",
                                                         "konsole", "tmux",  "foot",   "alacritty"};
 
-int Plausible(int rows) {
-  return std::clamp(rows, 1, kTextRows);
+// The size question asks for this row and column. A terminal answers where its cursor stopped,
+// in its last row and column; an answer of this very place means none was stopped.
+constexpr int kAskedCorner = 255;
+
+// The first of `sources` that tells a size, within what terminals have.
+int FirstTold(std::initializer_list<std::optional<int>> sources, int lowest, int unknown) {
+  for (const std::optional<int>& told : sources)
+    if (told && *told > 0 && *told < 10000) return std::clamp(*told, lowest, kAskedCorner - 1);
+  return unknown;
+}
+
+std::optional<int> Stopped(std::optional<int> answer) {
+  return answer && *answer < kAskedCorner ? answer : std::nullopt;
 }
 
 }  // namespace
@@ -33,9 +45,15 @@ bool DoorTerminal::Utf8() const {
 
 int DoorTerminal::ViewRows(std::optional<int> ptyRows, std::optional<int> nawsRows,
                            std::optional<int> dropFileRows) const {
-  for (const std::optional<int>& rows : {sizeRows, nawsRows, ptyRows, dropFileRows})
-    if (rows && *rows > 0 && *rows < 10000) return Plausible(*rows);
-  return kTextRows - 1;  // the rows every BBS terminal has
+  // A drop file's rows are what the caller set for the board's pages, not a measure of the
+  // screen: a page placed by more rows than the screen has would be cut off. 24 is what every
+  // BBS terminal has.
+  if (dropFileRows) dropFileRows = std::min(*dropFileRows, kTextRows);
+  return FirstTold({Stopped(sizeRows), nawsRows, ptyRows, dropFileRows}, 1, kTextRows - 1);
+}
+
+int DoorTerminal::ViewColumns(std::optional<int> ptyColumns, std::optional<int> nawsColumns) const {
+  return FirstTold({Stopped(sizeColumns), nawsColumns, ptyColumns}, kTextColumns, kTextColumns);
 }
 
 std::string DoorTerminal::Describe(int rows) const {

@@ -19,10 +19,13 @@ struct DoorTerminal : FarEnd {
   std::string terminalType;           // the telnet TTYPE, or $TERM on stdio
 
   bool Utf8() const;
-  // Rows the door draws in: 25 when the terminal has them, else what it has (24 on a
-  // SyncTERM with its status line).
+  // The caller's screen, from the first that tells of it: the answer to the size question, the
+  // telnet window size, the pty, the drop file. Its rows (24 on a SyncTERM with its status
+  // line, 50 in its 80 x 50 mode), 24 when nothing tells; its columns, never fewer than the
+  // page's 80.
   int ViewRows(std::optional<int> ptyRows, std::optional<int> nawsRows,
                std::optional<int> dropFileRows) const;
+  int ViewColumns(std::optional<int> ptyColumns, std::optional<int> nawsColumns) const;
   // Whether the title goes as sixels: a CTerm that draws them, in its 80 x 25 mode, whose
   // cells are 8 x 16 dots (the only mode whose dots the door knows).
   bool SixelTitle(int rows) const;

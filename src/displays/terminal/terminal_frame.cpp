@@ -33,10 +33,8 @@ void FrameComposer::Compose(const Machine& machine, TerminalSize size, bool blin
                        ImageFits(size, image_->NeedsRowBelow());
   std::string image;
   if (machine.mode == VideoMode::Text) {
-    if (size.rows < kTextRows)
-      viewTop_ = ViewTop(size.rows, machine.CursorVisible(), machine.cursor.row, viewTop_);
-    const CellArea area = TextPageArea(size, size.rows < kTextRows ? viewTop_ : 0);
-    DrawTextPage(machine, blinkShown, depth_, area, grid_);
+    const CellArea area = view_.Follow(machine, size.columns, size.rows);
+    DrawPage(machine, TerminalPageColours(machine.dac, depth_), blinkShown, area, grid_);
     if (machine.CursorVisible())
       cursor = {true, area.left + machine.cursor.column, area.top + machine.cursor.row};
   } else if (asImage) {

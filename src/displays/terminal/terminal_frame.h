@@ -8,6 +8,7 @@
 #include <string>
 
 #include "displays/ansi/cell_encoder.h"
+#include "displays/ansi/page_view.h"
 #include "displays/terminal/terminal_image.h"
 #include "displays/terminal/terminal_layout.h"
 #include "displays/terminal/terminal_picture.h"
@@ -44,8 +45,8 @@ class FrameComposer {
   std::unique_ptr<PictureImage> image_;
   std::unique_ptr<PictureRgb> picture_;
   CellGrid grid_;
-  // The first page row in sight on a terminal with fewer rows than the page.
-  int viewTop_ = 0;
+  // The page's rows in sight on a terminal with fewer rows than the page.
+  PageView view_;
   // The mode of the last frame: the switch from the picture to text clears the screen.
   VideoMode shownMode_ = VideoMode::Text;
   // The image the terminal shows: whether there may be one, and what it was drawn from.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "machine/dos/cp437.h"
 #include "machine/hardware/colour.h"
 
 namespace zdn {
@@ -45,12 +44,6 @@ bool FitsTextPage(TerminalSize size) {
   return size.columns >= kTextColumns && size.rows >= kFewestRows;
 }
 
-CellArea TextPageArea(TerminalSize size, int viewTop) {
-  const int left = (size.columns - kTextColumns) / 2;
-  if (size.rows >= kTextRows) return {left, (size.rows - kTextRows) / 2, kTextColumns, kTextRows};
-  return {left, -viewTop, kTextColumns, kTextRows};
-}
-
 CellArea PictureArea(TerminalSize size, bool reserveLastRow) {
   const int rowsFree = std::max(1, size.rows - (reserveLastRow ? 1 : 0));
   double cellAspect = kUsualCellAspect;  // cell height over cell width
@@ -83,27 +76,13 @@ Cell BorderCell(const Machine& machine, ColourDepth depth) {
   return {U' ', black, black};
 }
 
-void DrawTextPage(const Machine& machine, bool blinkShown, ColourDepth depth, CellArea area,
-                  CellGrid& grid) {
-  std::array<TerminalColour, 16> colours;
+PageColours TerminalPageColours(const Palette& dac, ColourDepth depth) {
+  PageColours colours;
   for (int colour = 0; colour < 16; ++colour)
-    colours[static_cast<std::size_t>(colour)] =
-        ToTerminalColour(TextColour(machine.dac, colour), depth);
-  for (int row = 0; row < kTextRows; ++row) {
-    if (area.top + row < 0 || area.top + row >= grid.rows()) continue;
-    for (int column = 0; column < kTextColumns; ++column) {
-      const std::size_t at = CellOffset(column, row);
-      const std::uint8_t character = machine.textPage[at];
-      const std::uint8_t attribute = machine.textPage[at + 1];
-      // With blinking on, bit 7 blinks the character and the background has 8 colours.
-      const bool blinks = attribute & 0x80;
-      Cell& cell = grid.At(area.left + column, area.top + row);
-      cell.background = colours[(attribute >> 4) & 7];
-      cell.foreground = colours[attribute & 15];
-      cell.character =
-          (blinks && !blinkShown) || character == 0xFF ? U' ' : Cp437ToUnicode(character);
-    }
-  }
+    colours.foreground[static_cast<std::size_t>(colour)] =
+        ToTerminalColour(TextColour(dac, colour), depth);
+  std::copy_n(colours.foreground.begin(), colours.background.size(), colours.background.begin());
+  return colours;
 }
 
 }  // namespace zdn

@@ -8,6 +8,7 @@
 
 #include "displays/ansi/cell_encoder.h"
 #include "displays/ansi/far_end_probe.h"
+#include "displays/ansi/page_view.h"
 #include "displays/ansi/sixel_picture.h"
 #include "displays/render/renderer.h"
 #include "displays/terminal/terminal_colour.h"
@@ -35,12 +36,6 @@ inline constexpr int kLargestImagePixels = 4096;    // an image's width, height
 TerminalSize MeasuredSize(int columns, int rows, int pixelWidth, int pixelHeight,
                           int cellPixelWidth, int cellPixelHeight);
 
-// A rectangle of terminal cells, 0-based.
-struct CellArea {
-  int left = 0, top = 0, columns = 0, rows = 0;
-  bool operator==(const CellArea&) const = default;
-};
-
 // The fewest rows the page is shown on. With fewer rows than the page, a view of it keeps the
 // cursor's row in sight (ViewTop): 80 x 24 is the size most terminals open with, a tmux pane in
 // it has 23 rows, and the program's questions need no more than 16 to be seen and answered.
@@ -48,10 +43,10 @@ inline constexpr int kFewestRows = 16;
 
 // Whether the page can be shown: 80 x 16 or more.
 bool FitsTextPage(TerminalSize size);
-// The page, centred; on a terminal with fewer rows than the page, its rows from `viewTop`
-// (ViewTop) on. The area starts above the screen then: its rows outside the screen are not
-// drawn.
-CellArea TextPageArea(TerminalSize size, int viewTop = 0);
+// The page on the terminal (PageArea).
+inline CellArea TextPageArea(TerminalSize size, int viewTop = 0) {
+  return PageArea(size.columns, size.rows, viewTop);
+}
 // The largest area of the VGA's 4:3 shape that fits, centred. `reserveLastRow` keeps the
 // bottom row free (an image there would scroll the screen).
 CellArea PictureArea(TerminalSize size, bool reserveLastRow = false);
@@ -63,10 +58,8 @@ bool ImageFits(TerminalSize size, bool reserveLastRow);
 // What the overscan shows around the picture: colour 0, through the live DAC.
 Cell BorderCell(const Machine& machine, ColourDepth depth);
 
-// The text page into `area` of `grid` (rows outside the grid left out): code page 437 pictures,
-// colours through the attribute controller and the live DAC, the blink attribute as the VGA blinks
-// it.
-void DrawTextPage(const Machine& machine, bool blinkShown, ColourDepth depth, CellArea area,
-                  CellGrid& grid);
+// The text page's colours for a terminal of `depth` colours: through the attribute controller
+// and the live DAC, the blink attribute blinked as the VGA blinks it.
+PageColours TerminalPageColours(const Palette& dac, ColourDepth depth);
 
 }  // namespace zdn

@@ -12,17 +12,17 @@
 #include <optional>
 #include <string_view>
 
+#include "displays/ansi/cell_encoder.h"
 #include "machine/seam/crash_clean_up.h"
 #include "machine/seam/ending_signals.h"
 
 namespace zdn {
 namespace {
 
-// Cancel (a sequence cut short), and synchronized output off where a frame that switched it on
-// was cut short: every whole frame switches it off itself, and terminals complain of a stop
-// while they are not holding a frame.
+// Cancel (a sequence cut short), and synchronized output off (kSynchronizedEnd) where a frame
+// that switched it on was cut short: every whole frame switches it off itself, and terminals
+// complain of a stop while they are not holding a frame.
 constexpr std::string_view kCancel = "\x18";
-constexpr std::string_view kSynchronizedEnd = "\x1b[?2026l";
 // Standard colours, the terminal's own cursor shape, cursor shown, a cleared screen with the
 // cursor at the top, normal screen. Where there is an alternate screen the clearing is not seen;
 // where there is none (GNU screen's default, the Linux console, a VT100), the last frame goes and

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <string_view>
 #include <system_error>
 
@@ -17,7 +18,9 @@ constexpr std::string_view kPluginFolder = "libdecor/plugins-1";
 }  // namespace
 
 std::filesystem::path DecorationPluginFolder() {
-  // SDL links libdecor, so this takes the copy already loaded.
+  // libdecor looks where this names, when it is set, and nowhere else.
+  if (const char* chosen = std::getenv("LIBDECOR_PLUGIN_DIR"); chosen != nullptr) return chosen;
+  // The program links libdecor, as SDL does, so this takes the copy already loaded.
   void* library = ::dlopen(kLibdecor, RTLD_LAZY | RTLD_LOCAL);
   if (library == nullptr) return {};
   std::filesystem::path folder;
@@ -35,6 +38,12 @@ bool HoldsADecorationPlugin(const std::filesystem::path& folder) {
        entry.increment(error))
     if (entry->path().extension() == ".so") return true;
   return false;
+}
+
+bool LibdecorMayFrame() {
+  const char* allowed = std::getenv("SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR");
+  if (allowed != nullptr && std::string_view(allowed) == "0") return false;
+  return HoldsADecorationPlugin(DecorationPluginFolder());
 }
 
 void LeaveOutDecorationsWithoutAPlugin() {

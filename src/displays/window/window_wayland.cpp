@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "displays/window/window_wayland.h"
 
+#include <libdecor.h>
 #include <poll.h>
 #include <wayland-client.h>
 
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "displays/window/window_connection.h"
+#include "displays/window/window_decorations.h"
 #include "displays/window/window_screen.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -46,6 +48,42 @@ void OnToplevelClose(void* data, xdg_toplevel*) {
   Of(data).CloseRequested();
 }
 constexpr xdg_toplevel_listener kToplevelListener{OnToplevelConfigure, OnToplevelClose};
+
+// libdecor's errors are a compositor without xdg-shell, which Open has turned away already,
+// and a size it was not given, which Configured never gives: nothing to do but go on.
+void OnDecorError(libdecor*, libdecor_error, const char*) {}
+// libdecor's listeners end in reserved fields, left empty; libdecor keeps the pointer.
+libdecor_interface* DecorListener() {
+  static libdecor_interface listener = [] {
+    libdecor_interface made{};
+    made.error = OnDecorError;
+    return made;
+  }();
+  return &listener;
+}
+
+void OnFrameConfigure(libdecor_frame*, libdecor_configuration* configuration, void* data) {
+  Of(data).FrameConfigure(configuration);
+}
+void OnFrameClose(libdecor_frame*, void* data) {
+  Of(data).CloseRequested();
+}
+void OnFrameCommit(libdecor_frame*, void* data) {
+  Of(data).FrameCommit();
+}
+// The window opens no popups.
+void OnDismissPopup(libdecor_frame*, const char*, void*) {}
+libdecor_frame_interface* FrameListener() {
+  static libdecor_frame_interface listener = [] {
+    libdecor_frame_interface made{};
+    made.configure = OnFrameConfigure;
+    made.close = OnFrameClose;
+    made.commit = OnFrameCommit;
+    made.dismiss_popup = OnDismissPopup;
+    return made;
+  }();
+  return &listener;
+}
 
 void OnCapabilities(void* data, wl_seat*, std::uint32_t capabilities) {
   Of(data).SeatCapabilities(capabilities);
@@ -89,6 +127,14 @@ std::string WaylandWindow::Open(Scaling scaling) {
     return "the Wayland compositor did not answer";
   if (compositor_ == nullptr || shell_ == nullptr)
     return "the Wayland compositor offers no desktop windows (xdg-shell)";
+  // libdecor draws the title bar where the compositor draws none, and asks for the
+  // compositor's where it does; without its plugin it would only complain on the standard
+  // error and draw none either.
+  if (LibdecorMayFrame()) decor_ = libdecor_new(display_, DecorListener());
+  if (decor_ != nullptr && decorations_ != nullptr) {
+    zxdg_decoration_manager_v1_destroy(decorations_);  // libdecor's own binding asks for them
+    decorations_ = nullptr;
+  }
   surface_ = wl_compositor_create_surface(compositor_);
   buffers_ = std::make_unique<WaylandBuffers>();
   if (surface_ == nullptr || !buffers_->Open(display_, surface_))
@@ -161,18 +207,48 @@ void WaylandWindow::ToplevelConfigure(int width, int height, const wl_array* sta
 
 void WaylandWindow::SurfaceConfigure(std::uint32_t serial) {
   xdg_surface_ack_configure(shellSurface_, serial);
+  Configured(configuredWidth_, configuredHeight_, pendingFullScreen_, pendingMaximised_);
+}
+
+void WaylandWindow::FrameConfigure(libdecor_configuration* configuration) {
+  int width = 0, height = 0;
+  if (!libdecor_configuration_get_content_size(configuration, frame_, &width, &height))
+    width = height = 0;
+  libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
+  libdecor_configuration_get_window_state(configuration, &state);
+  const bool fullScreen = (state & LIBDECOR_WINDOW_STATE_FULLSCREEN) != 0;
+  const bool maximised = (state & LIBDECOR_WINDOW_STATE_MAXIMIZED) != 0;
+  // libdecor 0.1 sizes the configure that ends full screen as if its frame were still hidden:
+  // a maximised window of that size is a title bar too tall, and Weston ends the connection
+  // over it. Back from full screen the window takes the size it last had in that state.
+  if (fullScreen_ && !fullScreen && (!maximised || maximisedWidth_ > 0)) width = height = 0;
+  Configured(width, height, fullScreen, maximised);
+  // Answers the configure, with the picture's size for libdecor to frame.
+  libdecor_state* size = libdecor_state_new(width_, height_);
+  libdecor_frame_commit(frame_, size, configuration);
+  libdecor_state_free(size);
+}
+
+void WaylandWindow::FrameCommit() {
+  // The frame's parts change with the window's own commit.
+  wl_surface_commit(surface_);
+}
+
+void WaylandWindow::Configured(int width, int height, bool fullScreen, bool maximised) {
   configured_ = true;
-  fullScreen_ = pendingFullScreen_;
-  maximised_ = pendingMaximised_;
-  // A size of 0 leaves it to the window: back from full screen or maximised, that is the size
-  // it had as a plain window.
+  fullScreen_ = fullScreen;
+  maximised_ = maximised;
+  // A size of 0 leaves it to the window: the size it last had as a plain window, or as a
+  // maximised one.
   const bool plain = !fullScreen_ && !maximised_;
-  int width = configuredWidth_, height = configuredHeight_;
+  const bool maximisedOnly = maximised_ && !fullScreen_;
   if (width <= 0 || height <= 0) {
-    width = plain ? plainWidth_ : width_;
-    height = plain ? plainHeight_ : height_;
+    const bool maximisedKnown = maximisedOnly && maximisedWidth_ > 0;
+    width = plain ? plainWidth_ : maximisedKnown ? maximisedWidth_ : width_;
+    height = plain ? plainHeight_ : maximisedKnown ? maximisedHeight_ : height_;
   }
   if (plain) plainWidth_ = width, plainHeight_ = height;
+  if (maximisedOnly) maximisedWidth_ = width, maximisedHeight_ = height;
   if (width != width_ || height != height_) {
     width_ = width;
     height_ = height;
@@ -201,19 +277,8 @@ bool WaylandWindow::Check(int result) {
 }
 
 void WaylandWindow::Reveal() {
-  if (display_ == nullptr || toplevel_ != nullptr) return;
-  shellSurface_ = xdg_wm_base_get_xdg_surface(shell_, surface_);
-  xdg_surface_add_listener(shellSurface_, &kShellSurfaceListener, this);
-  toplevel_ = xdg_surface_get_toplevel(shellSurface_);
-  xdg_toplevel_add_listener(toplevel_, &kToplevelListener, this);
-  xdg_toplevel_set_title(toplevel_, kWindowTitle);
-  // The desktop entry's name: the compositor shows its icon.
-  xdg_toplevel_set_app_id(toplevel_, "zdnapp");
-  if (decorations_ != nullptr) {
-    decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(decorations_, toplevel_);
-    zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
-  }
-  wl_surface_commit(surface_);
+  if (display_ == nullptr || Toplevel() != nullptr) return;
+  if (decor_ == nullptr || !MakeFrame()) MakeToplevel();
   // A picture may be attached only once the first configure is answered.
   while (!configured_ && Check(wl_display_dispatch(display_))) {
   }
@@ -221,15 +286,44 @@ void WaylandWindow::Reveal() {
   presentDue_ = true;
 }
 
+bool WaylandWindow::MakeFrame() {
+  frame_ = libdecor_decorate(decor_, surface_, FrameListener(), this);
+  if (frame_ == nullptr) return false;
+  libdecor_frame_set_title(frame_, kWindowTitle);
+  libdecor_frame_set_app_id(frame_, kAppId);
+  libdecor_frame_map(frame_);
+  return true;
+}
+
+void WaylandWindow::MakeToplevel() {
+  shellSurface_ = xdg_wm_base_get_xdg_surface(shell_, surface_);
+  xdg_surface_add_listener(shellSurface_, &kShellSurfaceListener, this);
+  toplevel_ = xdg_surface_get_toplevel(shellSurface_);
+  xdg_toplevel_add_listener(toplevel_, &kToplevelListener, this);
+  xdg_toplevel_set_title(toplevel_, kWindowTitle);
+  xdg_toplevel_set_app_id(toplevel_, kAppId);
+  if (decorations_ != nullptr) {
+    decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(decorations_, toplevel_);
+    zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+  }
+  wl_surface_commit(surface_);
+}
+
+xdg_toplevel* WaylandWindow::Toplevel() const {
+  return frame_ != nullptr ? libdecor_frame_get_xdg_toplevel(frame_) : toplevel_;
+}
+
 void WaylandWindow::Close() {
   if (display_ == nullptr) return;
   keyboard_.reset();
   buffers_.reset();  // before the surface they are attached to
+  if (frame_ != nullptr) libdecor_frame_unref(frame_);
   if (decoration_ != nullptr) zxdg_toplevel_decoration_v1_destroy(decoration_);
   if (decorations_ != nullptr) zxdg_decoration_manager_v1_destroy(decorations_);
   if (toplevel_ != nullptr) xdg_toplevel_destroy(toplevel_);
   if (shellSurface_ != nullptr) xdg_surface_destroy(shellSurface_);
   if (surface_ != nullptr) wl_surface_destroy(surface_);
+  if (decor_ != nullptr) libdecor_unref(decor_);
   if (output_ != nullptr) wl_output_destroy(output_);
   if (seat_ != nullptr) wl_seat_destroy(seat_);
   if (shell_ != nullptr) xdg_wm_base_destroy(shell_);
@@ -237,7 +331,7 @@ void WaylandWindow::Close() {
   if (registry_ != nullptr) wl_registry_destroy(registry_);
   wl_display_flush(display_);
   wl_display_disconnect(display_);
-  decoration_ = nullptr, decorations_ = nullptr;
+  frame_ = nullptr, decor_ = nullptr, decoration_ = nullptr, decorations_ = nullptr;
   toplevel_ = nullptr, shellSurface_ = nullptr, surface_ = nullptr, output_ = nullptr;
   seat_ = nullptr, shell_ = nullptr, compositor_ = nullptr, registry_ = nullptr;
   display_ = nullptr;
@@ -254,14 +348,16 @@ void WaylandWindow::Abandon() {
 }
 
 void WaylandWindow::ToggleFullScreen() {
-  if (toplevel_ == nullptr) return;
+  // libdecor asks the compositor for states as the window itself would: on the toplevel.
+  xdg_toplevel* toplevel = Toplevel();
+  if (toplevel == nullptr) return;
   if (fullScreen_) {
-    xdg_toplevel_unset_fullscreen(toplevel_);
+    xdg_toplevel_unset_fullscreen(toplevel);
     // Back as it was: a maximised window comes back maximised.
-    if (maximisedBeforeFullScreen_) xdg_toplevel_set_maximized(toplevel_);
+    if (maximisedBeforeFullScreen_) xdg_toplevel_set_maximized(toplevel);
   } else {
     maximisedBeforeFullScreen_ = maximised_;
-    xdg_toplevel_set_fullscreen(toplevel_, nullptr);
+    xdg_toplevel_set_fullscreen(toplevel, nullptr);
   }
   Check(wl_display_flush(display_));
 }

@@ -3,8 +3,9 @@
 // driver loads OpenGL for every window, emulated on the processor without a graphics card (the
 // process then holds about 78 MB, most of it the compiler behind the emulation), although the
 // picture goes through shared memory anyway. This window speaks to the compositor itself:
-// xdg-shell for the window (title, size, full screen, close; the compositor's own title bar
-// where it draws one), shared memory for the picture
+// xdg-shell for the window (title, size, full screen, close), framed by libdecor where its
+// plugin is installed (the compositor's own title bar where it draws one, else libdecor's) and
+// by the compositor alone where it is not, shared memory for the picture
 // (window_wayland_buffers.h), the seat's keyboard for keys (window_wayland_keyboard.h). It
 // looks and behaves as SDL's window does: the same scaling and layout, Alt+Enter for full
 // screen, the same key events.
@@ -23,6 +24,9 @@
 #include "displays/window/window_wayland_buffers.h"
 #include "displays/window/window_wayland_keyboard.h"
 
+struct libdecor;
+struct libdecor_configuration;
+struct libdecor_frame;
 struct wl_compositor;
 struct wl_display;
 struct wl_output;
@@ -78,16 +82,30 @@ class WaylandWindow final : public WindowSystem {
   void OutputMode(std::uint32_t flags, int width, int height, int refresh);
   void ToplevelConfigure(int width, int height, const wl_array* states);
   void SurfaceConfigure(std::uint32_t serial);
+  // Called by libdecor, in place of the two above, where it frames the window.
+  void FrameConfigure(libdecor_configuration* configuration);
+  void FrameCommit();
   void CloseRequested();
   void SeatCapabilities(std::uint32_t capabilities);
   void Ping(std::uint32_t serial);
 
  private:
   static constexpr std::uint32_t kWindowId = 1;
+  // The desktop entry's name: the compositor shows its icon.
+  static constexpr const char* kAppId = "zdnapp";
   // After any call that talks to the compositor: marks the connection lost once it broke.
   bool Check(int result);
   void Layout(const Picture& picture);
   void Queue(std::uint8_t windowEvent);
+  // The window is asked to be `width` x `height` (0 for its own choice) and full screen,
+  // maximised or neither.
+  void Configured(int width, int height, bool fullScreen, bool maximised);
+  // The toplevel without libdecor: xdg-shell, and xdg-decoration where the compositor offers it.
+  void MakeToplevel();
+  // The toplevel with libdecor's frame; false where libdecor cannot be had.
+  bool MakeFrame();
+  // The window's toplevel, libdecor's or its own; null before Reveal.
+  xdg_toplevel* Toplevel() const;
 
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;
@@ -98,7 +116,12 @@ class WaylandWindow final : public WindowSystem {
   wl_surface* surface_ = nullptr;
   xdg_surface* shellSurface_ = nullptr;
   xdg_toplevel* toplevel_ = nullptr;
-  // Where the compositor draws a title bar and borders when asked (KDE, wlroots).
+  // Where libdecor frames the window: its title bar where the compositor draws none (Weston,
+  // GNOME), the compositor's own where it offers one.
+  libdecor* decor_ = nullptr;
+  libdecor_frame* frame_ = nullptr;
+  // Without libdecor: where the compositor draws a title bar and borders when asked (KDE,
+  // wlroots).
   zxdg_decoration_manager_v1* decorations_ = nullptr;
   zxdg_toplevel_decoration_v1* decoration_ = nullptr;
   std::unique_ptr<WaylandBuffers> buffers_;
@@ -108,6 +131,7 @@ class WaylandWindow final : public WindowSystem {
   int outputWidth_ = 0, outputHeight_ = 0;  // the monitor's mode, for the first size
   int width_ = 0, height_ = 0;              // the window's size now
   int plainWidth_ = 0, plainHeight_ = 0;    // as a plain window, neither full screen nor maximised
+  int maximisedWidth_ = 0, maximisedHeight_ = 0;  // as a maximised one, not full screen
   int configuredWidth_ = 0, configuredHeight_ = 0;
   bool configured_ = false;
   bool fullScreen_ = false, maximised_ = false, pendingFullScreen_ = false,

@@ -42,8 +42,9 @@ bool PyteAvailable() {
 
 CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std::string>& arguments,
                     std::filesystem::path folder, CallerTerminal terminal,
-                    const std::vector<std::string>& wrapper) {
+                    const std::vector<std::string>& wrapper, CallerScreenSize size) {
   CallerRun run;
+  run.size = size;
   run.folder = folder.empty() ? FreshFolder() : folder;
   std::ostringstream json;
   json << "[";
@@ -60,13 +61,13 @@ CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std:
   json << "]";
   const auto stepsFile = run.folder / "steps.json";
   std::ofstream(stepsFile) << json.str();
-  std::string command = std::string(kPython) + " " +
-                        Quote(ZDN_SOURCE_DIR "/tests/displays/door/pyte_caller.py") + " " +
-                        Quote(stepsFile.string()) + " " + Quote(run.folder.string()) +
-                        (terminal == CallerTerminal::Cterm      ? " --cterm"
-                         : terminal == CallerTerminal::SyncTerm ? " --syncterm"
-                                                                : "") +
-                        " --";
+  std::string command =
+      std::string(kPython) + " " + Quote(ZDN_SOURCE_DIR "/tests/displays/door/pyte_caller.py") +
+      " " + Quote(stepsFile.string()) + " " + Quote(run.folder.string()) +
+      (terminal == CallerTerminal::Cterm      ? " --cterm"
+       : terminal == CallerTerminal::SyncTerm ? " --syncterm"
+                                              : "") +
+      " --size=" + std::to_string(size.columns) + "x" + std::to_string(size.rows) + " --";
   for (const std::string& word : wrapper) command += " " + Quote(word);
   command += " " + Quote(ZDNAPP_PATH) + " --display=door";
   for (const std::string& argument : arguments) command += " " + Quote(argument);
@@ -83,7 +84,8 @@ CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std:
 std::optional<CallerScreen> LoadCallerScreen(const CallerRun& run, const std::string& name) {
   CallerScreen screen;
   screen.page = ReadFileBytes(run.folder / (name + ".page"));
-  if (screen.page.size() != 4000) return std::nullopt;
+  if (screen.page.size() != static_cast<std::size_t>(2 * run.size.columns * run.size.rows))
+    return std::nullopt;
   std::istringstream cursor(ReadFileBytes(run.folder / (name + ".cursor")));
   int visible = 0;
   cursor >> screen.column >> screen.row >> visible;

@@ -20,8 +20,15 @@ struct CallerStep {
   int signal = 0;      // a signal sent to the door
 };
 
+// The caller's screen: 80 x 25, or another of SyncTERM's modes.
+struct CallerScreenSize {
+  int columns = 80;
+  int rows = 25;
+};
+
 struct CallerRun {
   int exitCode = -1;
+  CallerScreenSize size;
   long bytesReceived = 0;
   std::filesystem::path folder;  // where the dumps are; the door ran with --output-dir=<folder>/out
 };
@@ -35,14 +42,14 @@ enum class CallerTerminal { Ansi, Cterm, SyncTerm };
 
 // Runs the door with `arguments` (after --display=door) in a fresh folder, the caller
 // following `steps`, through the command `wrapper` if given (its words come before the
-// door's). What it received is in <folder>/session.ans.
+// door's), on a screen of `size`. What it received is in <folder>/session.ans.
 CallerRun RunCaller(const std::vector<CallerStep>& steps, const std::vector<std::string>& arguments,
                     std::filesystem::path folder = {},
                     CallerTerminal terminal = CallerTerminal::Ansi,
-                    const std::vector<std::string>& wrapper = {});
+                    const std::vector<std::string>& wrapper = {}, CallerScreenSize size = {});
 
-// The caller's screen at a dump: 4000 bytes of (code page 437 character, attribute), and
-// the cursor.
+// The caller's screen at a dump: (code page 437 character, attribute) row by row, 4000 bytes
+// at 80 x 25, and the cursor.
 struct CallerScreen {
   std::string page;
   int column = 0, row = 0;

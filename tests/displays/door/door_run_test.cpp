@@ -45,21 +45,37 @@ std::string FirstDifference(const std::string& caller, const std::string& machin
   return "none";
 }
 
-// The pages of the courier run as the caller saw them match the headless run's.
-void ExpectHeadlessPages(const RunResult& machine, const CallerRun& door) {
+// The pages of the courier run as the caller saw them match the headless run's, with the page's
+// top left corner at `left`, `top` of the caller's screen and nothing else on it.
+void ExpectHeadlessPages(const RunResult& machine, const CallerRun& door, int left = 0,
+                         int top = 0) {
+  const std::size_t columns = static_cast<std::size_t>(door.size.columns);
   for (const std::string name : {"first", "three", "second", "closing"}) {
     SCOPED_TRACE(name);
     const auto snapshot = LoadSnapshot(machine.snapshotFolder, name);
     const auto screen = LoadCallerScreen(door, name);
     ASSERT_TRUE(snapshot && screen);
+    std::string page, blank;
+    for (std::size_t row = 0; row < static_cast<std::size_t>(door.size.rows); ++row) {
+      const std::string line = screen->page.substr(2 * row * columns, 2 * columns);
+      const int pageRow = static_cast<int>(row) - top;
+      if (pageRow < 0 || pageRow >= 25) {
+        blank += line;
+        continue;
+      }
+      page += line.substr(2 * static_cast<std::size_t>(left), 160);
+      blank += line.substr(0, 2 * static_cast<std::size_t>(left)) + line.substr(2 * left + 160);
+    }
     const std::string expected = Pictures({snapshot->textPage.begin(), snapshot->textPage.end()});
-    EXPECT_EQ(screen->page, expected)
-        << "first difference: " << FirstDifference(screen->page, expected);
+    EXPECT_EQ(page, expected) << "first difference: " << FirstDifference(page, expected);
+    std::string cleared;
+    for (std::size_t cell = 0; cell < blank.size() / 2; ++cell) cleared += " \x07";
+    EXPECT_EQ(blank, cleared) << "beside the page";
     EXPECT_EQ(screen->cursorVisible, snapshot->cursorVisible);
     if (snapshot->cursorVisible) {
       // pyte counts from 0, the snapshot from 1.
-      EXPECT_EQ(screen->column + 1, snapshot->cursorColumn);
-      EXPECT_EQ(screen->row + 1, snapshot->cursorRow);
+      EXPECT_EQ(screen->column - left + 1, snapshot->cursorColumn);
+      EXPECT_EQ(screen->row - top + 1, snapshot->cursorRow);
     }
   }
 }
@@ -176,6 +192,30 @@ TEST_F(DoorRunTest, ACtermCallerGetsTheFadesAsPaletteChangesAndItsScreenBack) {
   ASSERT_NE(reset, std::string::npos);
   EXPECT_LT(fadeStep, reset);
   EXPECT_EQ(session.find("\x1b]4;", reset), std::string::npos) << "nothing set after the reset";
+}
+
+// SyncTERM's 80 x 50 and 132 x 37 modes, whose size the door learns from where its cursor stops:
+// the page stands in the middle of the screen, as on a terminal.
+TEST_F(DoorRunTest, OnALargerScreenThePageStandsInTheMiddle) {
+  RunOptions headless;
+  headless.keyScript = CourierKeyScript();
+  headless.standardInput = std::string(kBannerLine) + "\n";
+  const RunResult machine = RunZdnapp(headless);
+  ASSERT_EQ(machine.exitCode, 0) << machine.standardError;
+  struct Mode {
+    CallerScreenSize size;
+    int left, top;
+  };
+  for (const Mode& mode : {Mode{{80, 50}, 0, 12}, Mode{{132, 37}, 26, 6}}) {
+    SCOPED_TRACE(std::to_string(mode.size.columns) + " x " + std::to_string(mode.size.rows));
+    const fs::path folder = FreshFolder();
+    const CallerRun door = RunCaller(
+        CourierCallerSteps(),
+        {"--output-dir=" + (folder / "out").string(), "--log=" + (folder / "log").string()}, folder,
+        CallerTerminal::Ansi, {}, mode.size);
+    ASSERT_EQ(door.exitCode, 0) << ReadFileBytes(folder / "log");
+    ExpectHeadlessPages(machine, door, mode.left, mode.top);
+  }
 }
 
 // The caller's time and the idle limit end the run with a status of their own, no file left,

@@ -2,20 +2,21 @@
 # SPDX-License-Identifier: MIT
 """A BBS caller's terminal for the door's tests: pyte, fed the door's output as a code page 437
 ANSI-BBS terminal shows it (the C0 pictures included), answering the door's questions as pyte
-does, typing the steps' keys and writing the screen as 80 x 25 (character, attribute) cells.
+does, typing the steps' keys and writing the screen as (character, attribute) cells.
 
-usage: pyte_caller.py STEPS OUTDIR [--cterm | --syncterm] -- COMMAND...
+usage: pyte_caller.py STEPS OUTDIR [--cterm | --syncterm] [--size=COLUMNSxROWS] -- COMMAND...
 
 STEPS is JSON: a list of {"send": TEXT, "until": TEXT, "settle": MS, "dump": NAME,
 "close": true, "signal": N}. After sending, the caller waits until TEXT is on the screen (if given) and then
 until the door has been quiet for MS milliseconds (300 if not given), then writes
-OUTDIR/NAME.page (4000 bytes) and NAME.cursor. "close" closes the door's input (a hang-up); "signal" sends the door signal N.
+OUTDIR/NAME.page (the screen, row by row: 4000 bytes at 80 x 25) and NAME.cursor. "close" closes the door's input (a hang-up); "signal" sends the door signal N.
 At the end it writes OUTDIR/result.json (the exit status and the bytes received) and
 OUTDIR/session.ans (every byte received). With --cterm the terminal answers the device
 attributes questions as a CTerm with palette changes does. With --syncterm it answers them as
 SyncTERM does and keeps SyncTERM's status line (StatusLine below), and shows SyncTERM's
 disconnect notice once the door's output has ended. The caller's last screen, once the output
 has ended, is dumped as "last".
+--size gives the screen another size than 80 x 25, as SyncTERM's other modes do.
 
 Its Caller is the door's figures' caller too (bench/door_figures.py).
 """
@@ -149,8 +150,9 @@ class Caller:
     is taken no faster than a line of that many bits a second carries it, ten bits a byte.
     Every byte received goes to `record` too, when given."""
 
-    def __init__(self, command, cterm=False, bps=None, record=None, syncterm=False):
-        self.screen = BbsScreen(80, 25)
+    def __init__(self, command, cterm=False, bps=None, record=None, syncterm=False, columns=80,
+                 rows=25):
+        self.screen = BbsScreen(columns, rows)
         cterm = cterm or syncterm
         self.screen.cterm = cterm
         # pyte draws no pixels: no 4 (sixels) in a plain CTerm's features.
@@ -266,10 +268,14 @@ def main():
     steps_path, outdir = sys.argv[1], sys.argv[2]
     command = sys.argv[sys.argv.index("--") + 1:]
     options = sys.argv[3:sys.argv.index("--")]
+    columns, rows = 80, 25
+    for option in options:
+        if option.startswith("--size="):
+            columns, rows = (int(n) for n in option[len("--size="):].split("x"))
     steps = json.load(open(steps_path))
     record = open(os.path.join(outdir, "session.ans"), "wb")
     caller = Caller(command, cterm="--cterm" in options, record=record,
-                    syncterm="--syncterm" in options)
+                    syncterm="--syncterm" in options, columns=columns, rows=rows)
     door, screen = caller.door, caller.screen
 
     def dump(name):

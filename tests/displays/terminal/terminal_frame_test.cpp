@@ -157,7 +157,7 @@ TEST_P(PictureImageTest, DrawnWhereThePictureGoesOnlyWhenItChangesAndGoneAfterwa
     EXPECT_EQ(text.find("\x1b_G"), std::string::npos);
   terminal.Apply(WithoutKittyCommands(text));
   CellGrid meant(kSize.columns, kSize.rows, BorderCell(machine, kDepth));
-  DrawTextPage(machine, true, kDepth, TextPageArea(kSize), meant);
+  DrawPage(machine, TerminalPageColours(machine.dac, kDepth), true, TextPageArea(kSize), meant);
   EXPECT_EQ(terminal.Differences(meant, {}, kDepth), "");
   std::string still;
   composer.Compose(machine, kSize, true, true, still);

@@ -21,8 +21,8 @@ class TextPageCellsTest : public ::testing::Test {
   }
   CellGrid Draw(bool blinkShown) {
     CellGrid grid(kTextColumns + 4, kTextRows + 2);
-    DrawTextPage(machine_, blinkShown, ColourDepth::TrueColour, {2, 1, kTextColumns, kTextRows},
-                 grid);
+    DrawPage(machine_, TerminalPageColours(machine_.dac, ColourDepth::TrueColour), blinkShown,
+             {2, 1, kTextColumns, kTextRows}, grid);
     return grid;
   }
   static TerminalColour Colour(const Palette& dac, int colour) {

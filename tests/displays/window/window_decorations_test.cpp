@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,6 +42,22 @@ TEST(WindowDecorationsTest, TheFolderFoundHoldsTheInstalledPlugin) {
   ASSERT_FALSE(found.empty()) << "libdecor not found";
   EXPECT_TRUE(fs::equivalent(found, fs::path(plugin).parent_path())) << found;
   EXPECT_TRUE(HoldsADecorationPlugin(found));
+}
+
+// libdecor takes its plugins from LIBDECOR_PLUGIN_DIR alone where it is set: an empty folder
+// there means no frame, and no libdecor.
+TEST(WindowDecorationsTest, AFolderNamedInTheEnvironmentIsTheOnlyOneLookedIn) {
+  const fs::path folder = testing::FreshFolder();
+  ::setenv("LIBDECOR_PLUGIN_DIR", folder.c_str(), 1);
+  EXPECT_EQ(DecorationPluginFolder(), folder);
+  EXPECT_FALSE(LibdecorMayFrame());
+  std::ofstream(folder / "libdecor-cairo.so");
+  EXPECT_TRUE(LibdecorMayFrame());
+  ::setenv("SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR", "0", 1);
+  EXPECT_FALSE(LibdecorMayFrame());
+  ::unsetenv("SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR");
+  ::unsetenv("LIBDECOR_PLUGIN_DIR");
+  fs::remove_all(folder);
 }
 
 }  // namespace

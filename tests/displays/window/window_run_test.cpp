@@ -106,6 +106,77 @@ class WindowRunTest : public ::testing::Test {
            "' windowfocus " + actions;
   }
 
+  // Weston on the virtual X server: the program's window inside Weston's is found on the X
+  // server's screen, dot for dot, after the curtain has drawn it line by line; then Weston goes
+  // away. Without a graphics card SDL's Wayland driver has no surface to draw on, so this is the
+  // path through the window's own shared-memory buffers, which take turns: framed by libdecor
+  // with its plugin, by nothing without one (LIBDECOR_PLUGIN_DIR naming an empty folder).
+  void ShowTheTitleOnWeston(bool withPlugin) {
+    const std::filesystem::path runtime = testing::FreshFolder();
+    ::chmod(runtime.c_str(), 0700);
+    const std::string socket = "zdn-test-" + std::to_string(::getpid());
+    const std::string weston = "XDG_RUNTIME_DIR=" + runtime.string() +
+                               " DISPLAY=" + server_.DisplayName() +
+                               " weston --backend=x11-backend.so --no-config --width=1024"
+                               " --height=768 --socket=" +
+                               socket + " >/dev/null 2>&1 & echo $!";
+    std::FILE* started = ::popen(weston.c_str(), "r");
+    ASSERT_NE(started, nullptr);
+    long westonPid = 0;
+    ASSERT_EQ(std::fscanf(started, "%ld", &westonPid), 1);
+    ::pclose(started);
+    ASSERT_TRUE(WithinAMinute([&] { return std::filesystem::exists(runtime / socket); }))
+        << "weston did not start";
+
+    testing::RunOptions options = FromTheDesktop("snap:title wait:60000 Enter");
+    // Mesa's emulated OpenGL and the decorations' fonts are loaded and unloaded as plugins, whose
+    // leftovers the leak checker cannot name: it is not asked on Wayland.
+    options.environment["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1";
+    options.environment["DISPLAY"] = std::nullopt;
+    options.environment["WAYLAND_DISPLAY"] = socket;
+    options.environment["XDG_RUNTIME_DIR"] = runtime.string();
+    options.workFolder = runtime / "work";
+    std::filesystem::create_directories(options.workFolder);
+    if (!withPlugin) {
+      options.environment["LIBDECOR_PLUGIN_DIR"] = (runtime / "no-plugins").string();
+      std::filesystem::create_directories(runtime / "no-plugins");
+    }
+    std::future<testing::RunResult>& run = Start(options);
+    const std::filesystem::path titlePng = options.workFolder / "snaps" / "title.png";
+    WithinAMinute([&] { return std::filesystem::exists(titlePng); });
+    std::this_thread::sleep_for(500ms);
+    const std::optional<Picture> title = ReadPng(titlePng);
+    ASSERT_TRUE(title) << "no title snapshot";
+    // The first window is 640 x 480 on Weston's 1024 x 768.
+    const Picture expected = ScalePicture(*title, 640, 480);
+    // Until the compositor has shown it.
+    const bool found = WithinAMinute([&] {
+      const std::optional<Picture> screen = testing::GrabWindow(server_.DisplayName(), "");
+      if (!screen) return false;
+      // Away from the edges, which the compositor's decorations may overlap by a dot.
+      constexpr int kMargin = 8;
+      const int width = expected.width - 2 * kMargin;
+      for (int y = 0; y + expected.height <= screen->height; ++y)
+        for (int x = 0; x + expected.width <= screen->width; ++x) {
+          bool same = true;
+          for (int row = kMargin; row < expected.height - kMargin && same; row += 7)
+            same = std::equal(expected.Row(row) + kMargin, expected.Row(row) + kMargin + width,
+                              screen->Row(y + row) + x + kMargin);
+          if (same) return true;
+        }
+      return false;
+    });
+    EXPECT_TRUE(found) << "the title is not on Weston's screen";
+
+    // The compositor going away ends the run with one line.
+    ::kill(static_cast<pid_t>(westonPid), SIGTERM);
+    ASSERT_EQ(run.wait_for(30s), std::future_status::ready);
+    const testing::RunResult result = run.get();
+    EXPECT_EQ(result.exitCode, 248);
+    EXPECT_EQ(result.standardError,
+              "zdnapp: lost the connection to the Wayland display " + socket + "\n");
+  }
+
   VirtualXServer server_;
   std::future<testing::RunResult> run_;
 };
@@ -349,71 +420,15 @@ TEST_F(WindowRunTest, NoDisplayForAWindowHasItsOwnStatus) {
       << result.standardError;
 }
 
-// Weston on the virtual X server: the program's window inside Weston's is found on the X
-// server's screen, dot for dot, after the curtain has drawn it line by line. Without a
-// graphics card SDL's Wayland driver has no surface to draw on, so this is the path through
-// the window's own shared-memory buffers, which take turns.
-TEST_F(WindowRunTest, ShowsTheTitleOnAWaylandCompositor) {
+TEST_F(WindowRunTest, ShowsTheTitleOnAWaylandCompositorInLibdecorsFrame) {
   if (!Installed("weston")) GTEST_SKIP() << "weston is not installed";
-  const std::filesystem::path runtime = testing::FreshFolder();
-  ::chmod(runtime.c_str(), 0700);
-  const std::string socket = "zdn-test-" + std::to_string(::getpid());
-  const std::string weston = "XDG_RUNTIME_DIR=" + runtime.string() +
-                             " DISPLAY=" + server_.DisplayName() +
-                             " weston --backend=x11-backend.so --no-config --width=1024"
-                             " --height=768 --socket=" +
-                             socket + " >/dev/null 2>&1 & echo $!";
-  std::FILE* started = ::popen(weston.c_str(), "r");
-  ASSERT_NE(started, nullptr);
-  long westonPid = 0;
-  ASSERT_EQ(std::fscanf(started, "%ld", &westonPid), 1);
-  ::pclose(started);
-  ASSERT_TRUE(WithinAMinute([&] { return std::filesystem::exists(runtime / socket); }))
-      << "weston did not start";
+  ShowTheTitleOnWeston(true);
+}
 
-  testing::RunOptions options = FromTheDesktop("snap:title wait:60000 Enter");
-  // Mesa's emulated OpenGL and the decorations' fonts are loaded and unloaded as plugins, whose
-  // leftovers the leak checker cannot name: it is not asked on Wayland.
-  options.environment["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1";
-  options.environment["DISPLAY"] = std::nullopt;
-  options.environment["WAYLAND_DISPLAY"] = socket;
-  options.environment["XDG_RUNTIME_DIR"] = runtime.string();
-  options.workFolder = runtime / "work";
-  std::filesystem::create_directories(options.workFolder);
-  std::future<testing::RunResult>& run = Start(options);
-  const std::filesystem::path titlePng = options.workFolder / "snaps" / "title.png";
-  WithinAMinute([&] { return std::filesystem::exists(titlePng); });
-  std::this_thread::sleep_for(500ms);
-  const std::optional<Picture> title = ReadPng(titlePng);
-  ASSERT_TRUE(title) << "no title snapshot";
-  // The first window is 640 x 480 on Weston's 1024 x 768.
-  const Picture expected = ScalePicture(*title, 640, 480);
-  // Until the compositor has shown it.
-  const bool found = WithinAMinute([&] {
-    const std::optional<Picture> screen = testing::GrabWindow(server_.DisplayName(), "");
-    if (!screen) return false;
-    // Away from the edges, which the compositor's decorations may overlap by a dot.
-    constexpr int kMargin = 8;
-    const int width = expected.width - 2 * kMargin;
-    for (int y = 0; y + expected.height <= screen->height; ++y)
-      for (int x = 0; x + expected.width <= screen->width; ++x) {
-        bool same = true;
-        for (int row = kMargin; row < expected.height - kMargin && same; row += 7)
-          same = std::equal(expected.Row(row) + kMargin, expected.Row(row) + kMargin + width,
-                            screen->Row(y + row) + x + kMargin);
-        if (same) return true;
-      }
-    return false;
-  });
-  EXPECT_TRUE(found) << "the title is not on Weston's screen";
-
-  // The compositor going away ends the run with one line.
-  ::kill(static_cast<pid_t>(westonPid), SIGTERM);
-  ASSERT_EQ(run.wait_for(30s), std::future_status::ready);
-  const testing::RunResult result = run.get();
-  EXPECT_EQ(result.exitCode, 248);
-  EXPECT_EQ(result.standardError,
-            "zdnapp: lost the connection to the Wayland display " + socket + "\n");
+// Without libdecor's plugin libdecor is left alone, and with it its lines on the standard error.
+TEST_F(WindowRunTest, ShowsTheTitleOnAWaylandCompositorUnframedWithoutLibdecorsPlugin) {
+  if (!Installed("weston")) GTEST_SKIP() << "weston is not installed";
+  ShowTheTitleOnWeston(false);
 }
 
 }  // namespace
