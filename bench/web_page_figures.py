@@ -6,8 +6,10 @@
   - the time from loading the page to the banner on the canvas;
   - the CPU and memory the tab takes while the program waits at the menu and at the first
     question (goal: under 1.5 % of a core), and beside it what a bare page takes in the same
-    browser that redraws a cell of its canvas as often as the menu's picture changes; each the
-    median of RUNS runs (5) of SECONDS_EACH seconds (20), the three kinds taken in turn;
+    browser that redraws a cell of its canvas as often as the menu's picture changes, once at
+    animation frames on a plain canvas and once as the page draws, at once on a
+    desynchronized canvas; each the median of RUNS runs (5) of SECONDS_EACH seconds (20), the
+    four kinds taken in turn;
   - the curtain's real length on the page against its length in machine time (from the
     page's notes of the moments the program switched to mode 13h and waited for the key).
 
@@ -124,17 +126,19 @@ def main():
         # The menu and the question, each on a fresh page, and the bare page, in turn.
         server.put("question.keys", b"Enter\nwait:6000 Enter Enter\n")
         size = None
-        figures = {"menu": [], "question": [], "bare": []}
+        figures = {"menu": [], "question": [], "bare": [], "desynchronized": []}
         for _ in range(RUNS):
-            for kind in ("menu", "question", "bare"):
+            for kind in figures:
                 if size is None:
-                    # The bare canvas takes the size of the page's.
+                    # The bare canvases take the size of the page's.
                     size = driver.execute_script(
                         "return [zdnPage.canvasWidth(), zdnPage.canvasHeight()]")
-                    server.put("cells.html", (REFERENCE_PAGE % (
-                        size[0], size[1], 1000 / MENU_CHANGES_PER_SECOND)).encode())
-                if kind == "bare":
-                    driver.get(server.url("cells.html"))
+                    for name, options, draw in BARE_PAGES:
+                        server.put(name + ".html", (REFERENCE_PAGE % (
+                            size[0], size[1], options, draw,
+                            1000 / MENU_CHANGES_PER_SECOND)).encode())
+                if kind in ("bare", "desynchronized"):
+                    driver.get(server.url(kind + ".html"))
                     time.sleep(3)
                 else:
                     driver.get(server.url("index.html?keys=%s.keys" % kind))
@@ -147,7 +151,8 @@ def main():
         print("CPU over %d runs of %d s (the page's canvas at %d x %d):" % (
             RUNS, SECONDS_EACH, size[0], size[1]))
         labels = {"menu": "at the menu", "question": "at the question",
-                  "bare": "bare canvas, a cell %.2f times a second" % MENU_CHANGES_PER_SECOND}
+                  "bare": "bare canvas, a cell %.2f times a second" % MENU_CHANGES_PER_SECOND,
+                  "desynchronized": "the same, desynchronized, drawn at once"}
         for kind, runs in figures.items():
             median = lambda i: statistics.median(run[i] for run in runs)  # noqa: E731
             print("  %-40s the tab %.2f %% of a core (%s), the whole browser %.2f %%, the tab "
@@ -161,16 +166,21 @@ def main():
 
 
 REFERENCE_PAGE = """<!doctype html><canvas id="c" width="%d" height="%d"></canvas><script>
-const context = document.getElementById("c").getContext("2d", { alpha: false });
+const context = document.getElementById("c").getContext("2d", %s);
 window.zdnPage = { shownPictures: 0 };
 let turn = 0;
-setInterval(() => requestAnimationFrame(() => {
+function draw() {
   const cell = new ImageData(9, 18);
   cell.data.fill(++turn %% 2 ? 255 : 0);
   context.putImageData(cell, 270, 350);
   zdnPage.shownPictures += 1;
-}), %f);
+}
+setInterval(%s, %f);
 </script>"""
+# The bare pages: a plain canvas drawn at the page's animation frames, as most pages draw, and
+# one drawn as the program's page draws.
+BARE_PAGES = (("bare", "{ alpha: false }", "() => requestAnimationFrame(draw)"),
+              ("desynchronized", "{ alpha: false, desynchronized: true }", "draw"))
 
 
 def resident_mb(pid):
